@@ -1,0 +1,17 @@
+#pragma once
+
+namespace vellumark {
+
+// The calendar year of the local date; tests give a fixed one.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual int CurrentYear() const = 0;
+};
+
+class SystemClock final : public Clock {
+public:
+    int CurrentYear() const override;
+};
+
+}  // namespace vellumark

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace vellumark {
+
+constexpr int RecordSize = 79;
+constexpr int MaxLineLength = 76;
+
+// One 79-byte record of a document file: a length byte, 76 text bytes and a signed
+// 16-bit LineCode, least significant byte first.
+struct TextRecord {
+    std::uint8_t length = 0;
+    std::array<char, MaxLineLength> text{};
+    std::int16_t LineCode = 0;
+
+    // The line's characters; a length above 76 is cut to 76.
+    std::string_view Text() const;
+};
+
+// The one open document: a file handle, the current position (the number of the next
+// record to read) and the record buffer that every read goes into.
+class Document {
+public:
+    Document() = default;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+    ~Document();
+
+    // Opens the file for reading records; false when it cannot be opened.
+    bool Open(const std::filesystem::path& path);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Reads the record at the position into the buffer and moves on by one. At the
+    // end of the file (or on a read error) nothing is read and false is returned.
+    bool ReadNext();
+    // Seeks to record k; a k outside 0..RecordCount() is clamped to it.
+    void Seek(std::int32_t record);
+    std::int32_t Position() const { return position_; }
+    std::int32_t RecordCount() const { return recordCount_; }
+    bool AtEnd() const { return position_ >= recordCount_; }
+    const TextRecord& Record() const { return record_; }
+
+private:
+    int fd_ = -1;
+    std::int32_t position_ = 0;
+    std::int32_t recordCount_ = 0;
+    TextRecord record_;
+};
+
+}  // namespace vellumark

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "scripted_terminal.h"
+#include "shell/reader.h"
+
+namespace vellumark::testing {
+
+// A fresh temporary folder, removed with everything in it at the end of the test.
+class TempDirectory {
+public:
+    TempDirectory();
+    ~TempDirectory();
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The lines of a MENU.DAT with `itemCount` items named "Item 1", "Item 2" ...: sound
+// on, Options and Print/Save offered, distinct colours for every pair. Line n of the
+// file is element n - 1.
+std::vector<std::string> MenuDatLines(int itemCount);
+
+// Writes the lines with CR LF (or LF alone) after each.
+void WriteMenuDat(const std::filesystem::path& directory, const std::vector<std::string>& lines,
+                  bool crlf = true, const std::string& fileName = "MENU.DAT");
+
+struct DocumentLine {
+    std::string text;
+    std::int16_t code = 20;
+};
+
+// Writes document n as n.DAT: record 0 holds `hasSections`, record 1 the title and the
+// page count (the number of page-end lines unless `pageCount` is given), then the lines.
+void WriteDocument(const std::filesystem::path& directory, int n, const std::string& title,
+                   const std::vector<DocumentLine>& lines, int hasSections = 0,
+                   int pageCount = -1);
+
+// The bytes of one 79-byte record.
+std::string RecordBytes(const std::string& text, std::int16_t code);
+
+// A reader over a collection in a temporary folder, with a scripted terminal, recorded
+// tones and a fixed clock (year 2026).
+struct TestReader {
+    TestReader() : reader(terminal, tones, clock, directory.path()) {}
+
+    TempDirectory directory;
+    ScriptedTerminal terminal;
+    RecordingToneDevice tones;
+    FixedClock clock;
+    Reader reader;
+
+    Console& console() { return reader.console; }
+    // The text of `length` cells from (column, row) of the visible screen.
+    std::string TextAt(int column, int row, int length) const;
+    std::uint8_t AttributeAt(int column, int row) const {
+        return reader.console.AttributeAt(column, row);
+    }
+};
+
+// The text of `length` cells of a screen image.
+std::string ImageText(const ScreenImage& image, int column, int row, int length);
+
+}  // namespace vellumark::testing
