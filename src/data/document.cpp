@@ -13,6 +13,25 @@ std::string_view TextRecord::Text() const {
     return {text.data(), std::min<std::size_t>(length, MaxLineLength)};
 }
 
+std::string EncodeRecord(std::string_view text, std::int16_t code) {
+    std::string bytes(RecordSize, '\0');
+    const std::size_t length = std::min<std::size_t>(text.size(), MaxLineLength);
+    bytes[0] = static_cast<char>(length);
+    std::copy_n(text.begin(), length, bytes.begin() + 1);
+    const auto value = static_cast<std::uint16_t>(code);
+    bytes[77] = static_cast<char>(value & 0xFF);
+    bytes[78] = static_cast<char>(value >> 8);
+    return bytes;
+}
+
+TextRecord DecodeRecord(const unsigned char* bytes) {
+    TextRecord record;
+    record.length = bytes[0];
+    std::memcpy(record.text.data(), bytes + 1, MaxLineLength);
+    record.LineCode = static_cast<std::int16_t>(bytes[77] | (bytes[78] << 8));
+    return record;
+}
+
 Document::~Document() { Close(); }
 
 bool Document::Open(const std::filesystem::path& path) {
@@ -42,9 +61,7 @@ bool Document::ReadNext() {
     unsigned char bytes[RecordSize];
     const off_t offset = static_cast<off_t>(position_) * RecordSize;
     if (::pread(fd_, bytes, RecordSize, offset) != RecordSize) return false;
-    record_.length = bytes[0];
-    std::memcpy(record_.text.data(), bytes + 1, MaxLineLength);
-    record_.LineCode = static_cast<std::int16_t>(bytes[77] | (bytes[78] << 8));
+    record_ = DecodeRecord(bytes);
     ++position_;
     return true;
 }

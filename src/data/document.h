@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace vellumark {
@@ -20,6 +21,17 @@ struct TextRecord {
     // The line's characters; a length above 76 is cut to 76.
     std::string_view Text() const;
 };
+
+// The 79 bytes of a record holding `text` (cut to 76 characters) and `code`.
+std::string EncodeRecord(std::string_view text, std::int16_t code);
+// The record held in 79 bytes.
+TextRecord DecodeRecord(const unsigned char* bytes);
+
+// A page-end record ends a page; a section-end record also ends its section.
+constexpr bool IsPageEnd(std::int16_t code) {
+    return code == 40 || code == 50 || code == 60 || code == 70 || code == 80 || code == 90;
+}
+constexpr bool IsSectionEnd(std::int16_t code) { return code == 50 || code == 70 || code == 90; }
 
 // The one open document: a file handle, the current position (the number of the next
 // record to read) and the record buffer that every read goes into.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vellumark {
@@ -66,5 +67,13 @@ struct MenuItems {
     MenuItems() { names.fill(" "); }
     bool operator==(const MenuItems&) const = default;
 };
+
+// A two-character pattern written 40 times: one 80-character row of the background.
+inline std::string PatternLine(std::string_view pattern) {
+    std::string line;
+    for (int i = 0; i < 40; ++i) line += pattern;
+    line.resize(80, ' ');
+    return line;
+}
 
 }  // namespace vellumark

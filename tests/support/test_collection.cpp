@@ -62,14 +62,7 @@ void WriteMenuDat(const std::filesystem::path& directory, const std::vector<std:
 }
 
 std::string RecordBytes(const std::string& text, std::int16_t code) {
-    std::string bytes(RecordSize, '\0');
-    const std::size_t length = std::min<std::size_t>(text.size(), MaxLineLength);
-    bytes[0] = static_cast<char>(length);
-    std::copy_n(text.begin(), length, bytes.begin() + 1);
-    const auto value = static_cast<std::uint16_t>(code);
-    bytes[77] = static_cast<char>(value & 0xFF);
-    bytes[78] = static_cast<char>(value >> 8);
-    return bytes;
+    return EncodeRecord(text, code);
 }
 
 void WriteDocument(const std::filesystem::path& directory, int n, const std::string& title,

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "shell/reader.h"
+
+namespace vellumark {
+
+// What a viewer command asks of the viewer loop.
+enum class ViewerNext { Stay, Leave };
+
+// Opens document n in the viewer and runs it until the reader leaves (Enter, I, D on
+// the menu). Returns at once when the reader cancels the missing-file prompt.
+void ViewDocument(Reader& reader, int n);
+// The viewer's key loop; closes the document on every way out.
+void ViewerLoop(Reader& reader);
+// ShowPageNumber, RestoreScreen(Store4), DrawPage: the drawing order of a page change.
+void ShowPage(Reader& reader);
+
+}  // namespace vellumark
