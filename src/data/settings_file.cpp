@@ -7,7 +7,5 @@ namespace vellumark {
 // Stub until the settings file reader lands.
 SettingsFile LoadSettings(const std::filesystem::path&, int, Console&) { throw ProgramEnd{0}; }
 void SaveSettings(const std::filesystem::path&, const Settings&, const MenuItems&, Console&) {}
-ParsedSettings ParseSettingsText(std::string_view, std::optional<int>) { return {}; }
-std::string SettingsFileText(const Settings&, const MenuItems&) { return {}; }
 
 }  // namespace vellumark
