@@ -12,7 +12,7 @@ namespace {
 
 // An open file descriptor, closed when it goes out of scope.
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -23,13 +23,13 @@ public:
     // Closes now; false when the close reports an error (data not written).
     bool Close() { return fd_ < 0 || ::close(std::exchange(fd_, -1)) == 0; }
 
-private:
+  private:
     int fd_;
 };
 
 // A temporary file that is removed unless it was renamed into place.
 class TemporaryFile {
-public:
+  public:
     explicit TemporaryFile(std::string name) : name_(std::move(name)) {}
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -39,7 +39,7 @@ public:
     const std::string& name() const { return name_; }
     void Keep() { name_.clear(); }
 
-private:
+  private:
     std::string name_;
 };
 

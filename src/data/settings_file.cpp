@@ -38,8 +38,10 @@ void AskForProgramDisk(Console& console, const Settings& settings) {
     const ColourPair& bar = settings.BarLinesColours;
     console.BeepInvalid();
     console.DrawBox(18, 11, 45, 5, bar.foreground, bar.background);
-    console.WriteAt(21, 12, "Original MENU.DAT data file not found!", bar.foreground, bar.background);
-    console.WriteAt(21, 13, "Insert program disk and press <any key>", bar.foreground, bar.background);
+    console.WriteAt(21, 12, "Original MENU.DAT data file not found!", bar.foreground,
+                    bar.background);
+    console.WriteAt(21, 13, "Insert program disk and press <any key>", bar.foreground,
+                    bar.background);
     console.WriteAt(34, 14, "<Esc> to abort", bar.foreground, bar.background);
     if (console.WaitForKey() != EscCode) return;
     console.ShowCursor();

@@ -26,7 +26,7 @@ std::string Cut(std::string_view text, std::size_t maximum) {
 // Reads the lines of a settings file one field at a time, keeping the number of the
 // line it stands on so that an unreadable number can be named.
 class SettingsReader {
-public:
+  public:
     explicit SettingsReader(std::string_view text) : text_(text.substr(0, text.find(EndOfFile))) {}
 
     // The next line as it stands, without its line end (CR LF or LF); empty at the end.
@@ -64,7 +64,7 @@ public:
 
     int badNumberLine = 0;
 
-private:
+  private:
     // An optional sign, then decimal digits or "$" and hexadecimal digits; the low
     // eight bits of the value.
     static std::optional<std::uint8_t> NumberOfWord(std::string_view word) {
@@ -147,9 +147,9 @@ ParsedSettings ParseSettingsText(std::string_view text, std::optional<int> year)
     s.OptionsEnabled = reader.ReadNumber();
     for (int column = 1; column <= 4; ++column) s.GridColumns[column] = reader.ReadNumber();
     s.SaveFileName = reader.ReadText(SaveFileNameMaximum);
-    for (ColourPair* pair : {&s.MenuItemColours, &s.HighlightBarColours, &s.TextBodyColours,
-                             &s.TitleColours, &s.HighlightedLinesColours, &s.FoundTextColours,
-                             &s.PatternColours}) {
+    for (ColourPair* pair :
+         {&s.MenuItemColours, &s.HighlightBarColours, &s.TextBodyColours, &s.TitleColours,
+          &s.HighlightedLinesColours, &s.FoundTextColours, &s.PatternColours}) {
         ReadPair(reader, *pair);
     }
     s.OddLinePattern = PatternOf(reader.ReadText(PatternLength));
@@ -164,7 +164,8 @@ ParsedSettings ParseSettingsText(std::string_view text, std::optional<int> year)
     ReadPair(reader, s.TextBorderColours);
     s.SoundOn = reader.ReadNumber();
     s.EnglishSpelling = reader.ReadNumber();
-    for (int line = 1; line <= 7; ++line) s.ReservedLines[line] = reader.ReadText(ReservedLineMaximum);
+    for (int line = 1; line <= 7; ++line)
+        s.ReservedLines[line] = reader.ReadText(ReservedLineMaximum);
 
     // Names beyond the table are kept as they stand, so that a rewrite loses none.
     for (int item = 1; item <= s.ItemCount; ++item) {
@@ -216,7 +217,8 @@ std::string SettingsFileText(const Settings& s, const MenuItems& items) {
     pair(s.TextBorderColours);
     number(s.SoundOn);
     number(s.EnglishSpelling);
-    for (int reserved = 1; reserved <= 7; ++reserved) line(s.ReservedLines[reserved], ReservedLineMaximum);
+    for (int reserved = 1; reserved <= 7; ++reserved)
+        line(s.ReservedLines[reserved], ReservedLineMaximum);
 
     for (int item = 1; item <= std::min<int>(s.ItemCount, MaxMenuItems); ++item) {
         line(items.names[item], ItemNameMaximum);

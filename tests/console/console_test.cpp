@@ -65,10 +65,31 @@ TEST(ConsoleWrites, ANewForegroundKeepsOnlyTheBackground) {
         std::uint8_t expected;
     };
     const Case cases[] = {
-        {"a plain colour stops a blink", [](Console& c) { c.SetTextColour(17); c.SetTextColour(7); }, 0x07},
-        {"the background stays", [](Console& c) { c.SetTextBackground(3); c.SetTextColour(20); c.SetTextColour(2); }, 0x32},
-        {"a new background keeps the blink", [](Console& c) { c.SetTextColour(20); c.SetTextBackground(2); }, 0xA4},
-        {"a new background keeps the foreground", [](Console& c) { c.SetTextColour(12); c.SetTextBackground(15); }, 0x7C},
+        {"a plain colour stops a blink",
+         [](Console& c) {
+             c.SetTextColour(17);
+             c.SetTextColour(7);
+         },
+         0x07},
+        {"the background stays",
+         [](Console& c) {
+             c.SetTextBackground(3);
+             c.SetTextColour(20);
+             c.SetTextColour(2);
+         },
+         0x32},
+        {"a new background keeps the blink",
+         [](Console& c) {
+             c.SetTextColour(20);
+             c.SetTextBackground(2);
+         },
+         0xA4},
+        {"a new background keeps the foreground",
+         [](Console& c) {
+             c.SetTextColour(12);
+             c.SetTextBackground(15);
+         },
+         0x7C},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,7 +130,8 @@ TEST(ConsoleBoxes, DrawBoxFillsTheAreaAndFramesItOneColumnInside) {
     EXPECT_EQ(t.TextAt(20, 15, 42), std::string(42, '.'));
     for (int row = 12; row <= 14; ++row) {
         for (int column = 21; column <= 60; ++column) {
-            const bool frame = (column == 22 || column == 59) || (row != 13 && column > 22 && column < 59);
+            const bool frame =
+                (column == 22 || column == 59) || (row != 13 && column > 22 && column < 59);
             EXPECT_EQ(t.AttributeAt(column, row), frame ? 0x7E : 0x70) << column << "," << row;
         }
         EXPECT_EQ(t.AttributeAt(20, row), 0x07);
@@ -130,7 +152,8 @@ TEST(ConsoleBoxes, AFrameColourGivenOutrightWinsOverHotKeyColour) {
 TEST(ConsoleStores, ASavedScreenComesBackExactlyAfterABox) {
     TestReader t;
     Console& console = t.console();
-    for (int row = 1; row <= 25; ++row) console.WriteAt(1, row, std::string(80, char('A' + row)), row % 16, row % 8);
+    for (int row = 1; row <= 25; ++row)
+        console.WriteAt(1, row, std::string(80, char('A' + row)), row % 16, row % 8);
     const ScreenImage before = console.Screen();
     console.SaveScreen(StoreId::Store2);
     console.DrawBox(21, 12, 40, 3, 0, 7);
@@ -189,7 +212,8 @@ TEST(ConsoleCursor, WritingTheLastCellOfRow25ScrollsTheScreenUp) {
 }
 
 TEST(ConsoleCursor, MoveCursorIgnoresPositionsOffTheScreen) {
-    const std::pair<int, int> positions[] = {{0, 5}, {81, 5}, {5, 0}, {5, 26}, {-1, -1}, {300, 300}};
+    const std::pair<int, int> positions[] = {{0, 5},  {81, 5},  {5, 0},
+                                             {5, 26}, {-1, -1}, {300, 300}};
     for (const auto& [column, row] : positions) {
         SCOPED_TRACE(std::to_string(column) + "," + std::to_string(row));
         TestReader t;
@@ -225,38 +249,25 @@ TEST(ConsoleKeys, KeyNamesAndLastKeyCode) {
         std::uint8_t lastKeyCode;
     };
     const Case cases[] = {
-        {"a", "A", 'a'},
-        {"A", "A", 'A'},
-        {"z", "Z", 'z'},
-        {"#130", "\x82", 130},
-        {"#255", "\xFF", 255},
-        {"+", "Plus", '+'},
-        {"-", "Minus", '-'},
-        {"#0 #78", "Plus", 78},   // keypad + as a scan code
-        {"#0 #74", "Minus", 74},  // keypad - as a scan code
-        {"Alt+F", "F", 33},
-        {"Alt+C", "C", 46},
-        {"Alt+R", "R", 19},
-        {"Alt+A", "Other", 30},
-        {"#0 #15", "Other", 15},   // Shift+Tab
-        {"#0 #94", "Other", 94},   // Ctrl+F1
-        {"#0 #104", "Other", 104}, // Alt+F1
-        {"#0 #76", "Other", 76},   // keypad centre
-        {"Tab", "\t", 9},
-        {"Ctrl+A", "\x01", 1},
-        {"Ctrl+Z", "\x1A", 26},
-        {"#28", "\x1C", 28},
-        {"Space", " ", ' '},
-        {"Enter", "Enter", 13},
-        {"Esc", "Esc", 27},
-        {"Backspace", "Backspace", 8},
-        {"#0 #59", "F1", 59},
-        {"#0 #68", "F10", 68},
+        {"a", "A", 'a'},           {"A", "A", 'A'},
+        {"z", "Z", 'z'},           {"#130", "\x82", 130},
+        {"#255", "\xFF", 255},     {"+", "Plus", '+'},
+        {"-", "Minus", '-'},       {"#0 #78", "Plus", 78},  // keypad + as a scan code
+        {"#0 #74", "Minus", 74},                            // keypad - as a scan code
+        {"Alt+F", "F", 33},        {"Alt+C", "C", 46},
+        {"Alt+R", "R", 19},        {"Alt+A", "Other", 30},
+        {"#0 #15", "Other", 15},    // Shift+Tab
+        {"#0 #94", "Other", 94},    // Ctrl+F1
+        {"#0 #104", "Other", 104},  // Alt+F1
+        {"#0 #76", "Other", 76},    // keypad centre
+        {"Tab", "\t", 9},          {"Ctrl+A", "\x01", 1},
+        {"Ctrl+Z", "\x1A", 26},    {"#28", "\x1C", 28},
+        {"Space", " ", ' '},       {"Enter", "Enter", 13},
+        {"Esc", "Esc", 27},        {"Backspace", "Backspace", 8},
+        {"#0 #59", "F1", 59},      {"#0 #68", "F10", 68},
         {"#0 #133", "Other", 133},  // F11
-        {"#0 #72", "Up", 72},
-        {"#0 #81", "PgDn", 81},
-        {"#0 #83", "Del", 83},
-        {"#0 #71", "Home", 71},
+        {"#0 #72", "Up", 72},      {"#0 #81", "PgDn", 81},
+        {"#0 #83", "Del", 83},     {"#0 #71", "Home", 71},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -309,13 +320,12 @@ TEST(ConsoleTones, OnlySoundOnOfExactlyOneSounds) {
     };
     const Tones all = {{1200, 50}, {650, 10}, {180, 60}};
     const Case cases[] = {
-        {1, true, all, 0},
-        {1, false, all, 1},  // without a device only the refusal rings the bell
-        {0, true, {}, 0},  {0, false, {}, 0},
-        {2, true, {}, 0},  {2, false, {}, 0},
+        {1, true, all, 0}, {1, false, all, 1},  // without a device only the refusal rings the bell
+        {0, true, {}, 0},  {0, false, {}, 0},  {2, true, {}, 0}, {2, false, {}, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.soundOn) + (c.hasDevice ? " with device" : " without device"));
+        SCOPED_TRACE(std::to_string(c.soundOn) +
+                     (c.hasDevice ? " with device" : " without device"));
         BareConsole bare("", c.hasDevice);
         bare.settings.SoundOn = static_cast<std::uint8_t>(c.soundOn);
         bare.console.BeepSelect();

@@ -1,3 +1,5 @@
+#include "data/settings_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,7 +11,6 @@
 #include <sstream>
 
 #include "console/program_end.h"
-#include "data/settings_file.h"
 #include "test_collection.h"
 
 namespace vellumark::testing {
@@ -26,7 +27,8 @@ std::string Contents(const fs::path& path) {
 
 std::vector<std::string> Names(const fs::path& directory) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -161,7 +163,8 @@ TEST(SaveSettings, KeepsTheNameAndPermissionsOfTheFile) {
     Save(t);
     EXPECT_EQ(Names(t.directory.path()), std::vector<std::string>{"Menu.dat"});
     EXPECT_EQ(fs::status(t.directory.path() / "Menu.dat").permissions(), fs::perms(0640));
-    EXPECT_EQ(ParseSettingsText(Contents(t.directory.path() / "Menu.dat"), 2026).settings.SoundOn, 0);
+    EXPECT_EQ(ParseSettingsText(Contents(t.directory.path() / "Menu.dat"), 2026).settings.SoundOn,
+              0);
 }
 
 TEST(SaveSettings, WritesThroughASymbolicLinkToItsTarget) {
@@ -196,7 +199,7 @@ void ExpectNotSavedBox(const TestReader& t) {
 
 // Sets a limit on the size of files this process writes, as a full disk would.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t bytes) {
         ::getrlimit(RLIMIT_FSIZE, &saved_);
         previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
@@ -209,7 +212,7 @@ public:
         std::signal(SIGXFSZ, previousHandler_);
     }
 
-private:
+  private:
     rlimit saved_{};
     void (*previousHandler_)(int) = nullptr;
 };
@@ -233,7 +236,9 @@ TEST(SaveSettings, AFailedRewriteLeavesTheOldFileAndSaysSo) {
          }},
         {"a Ctrl-Z in a text would end the file there",
          [](TestReader& t) {
-             t.reader.settings.SaveFileName = "A\x1A" "B.TXT";
+             t.reader.settings.SaveFileName =
+                 "A\x1A"
+                 "B.TXT";
              return true;
          }},
         {"a line feed in a text would split its line",
@@ -313,7 +318,7 @@ TEST(SaveSettings, AMissingFileAsksForTheProgramDiskUntilEsc) {
 
 // A terminal that puts the settings file back when the reader presses a key.
 class DiskInsertingTerminal final : public Terminal {
-public:
+  public:
     DiskInsertingTerminal(ScriptedTerminal& keys, std::function<void()> insert)
         : keys_(keys), insert_(std::move(insert)) {}
     void Present(const ScreenImage& cells, const CursorState& cursor) override {
@@ -328,7 +333,7 @@ public:
     void RingBell() override { keys_.RingBell(); }
     void Pause(int milliseconds) override { keys_.Pause(milliseconds); }
 
-private:
+  private:
     ScriptedTerminal& keys_;
     std::function<void()> insert_;
 };
@@ -342,11 +347,15 @@ TEST(SaveSettings, AnyKeyAfterThePromptTriesAgain) {
         if (++reads == 1) WriteMenuDat(directory.path(), MenuDatLines(2));
     });
     RecordingToneDevice tones;
-    const Settings settings = ParseSettingsText([] {
-        std::string text;
-        for (const auto& line : MenuDatLines(2)) text += line + "\r\n";
-        return text;
-    }(), 2026).settings;
+    const Settings settings = ParseSettingsText(
+                                  [] {
+                                      std::string text;
+                                      for (const auto& line : MenuDatLines(2))
+                                          text += line + "\r\n";
+                                      return text;
+                                  }(),
+                                  2026)
+                                  .settings;
     MenuItems items;
     items.names[1] = "First";
     Console console(terminal, tones, settings);

@@ -74,7 +74,8 @@ TEST(SettingsText, ReadsEveryFieldInFileOrder) {
     EXPECT_EQ(s.TextBorderColours, (ColourPair{10, 3}));
     EXPECT_EQ(s.SoundOn, 1);
     EXPECT_EQ(s.EnglishSpelling, 1);
-    for (int line = 1; line <= 7; ++line) EXPECT_EQ(s.ReservedLines[line], std::string(1, char('a' + line - 1)));
+    for (int line = 1; line <= 7; ++line)
+        EXPECT_EQ(s.ReservedLines[line], std::string(1, char('a' + line - 1)));
     EXPECT_EQ(parsed.items.names[1], "Item 1");
     EXPECT_EQ(parsed.items.names[3], "Item 3");
     EXPECT_EQ(parsed.items.names[4], " ");  // not loaded: the start value
@@ -113,8 +114,9 @@ TEST(SettingsText, NumberLines) {
         hotKey("-$1", 255),
         hotKey("0009", 9),
     };
-    const char* whats[] = {"words after", "leading blanks and tab", "plus sign", "minus one",
-                           "overflow", "hex", "lower-case hex", "signed hex", "leading zeros"};
+    const char* whats[] = {
+        "words after", "leading blanks and tab", "plus sign",  "minus one",    "overflow",
+        "hex",         "lower-case hex",         "signed hex", "leading zeros"};
     for (std::size_t i = 0; i < cases.size(); ++i) cases[i].what = whats[i];
     RunCases(cases);
 }
@@ -140,7 +142,7 @@ TEST(SettingsText, ANumberLineWithoutANumberIsNamed) {
         int expectedLine;
     };
     const Case cases[] = {
-        {"12x", 0, 12}, {"abc", 0, 12}, {"-", 0, 12}, {"$", 0, 12},
+        {"12x", 0, 12}, {"abc", 0, 12}, {"-", 0, 12},   {"$", 0, 12},
         {"$G1", 0, 12}, {"1,5", 0, 12}, {"12x", 2, 14},
     };
     for (const auto& c : cases) {
@@ -160,8 +162,14 @@ TEST(SettingsText, FooterYear) {
     };
     const std::string forty = "0123456789012345678901234567890123456789";
     const Case cases[] = {
-        {"forty characters", forty, 2001, "0123456789012345678" "2001" "34567890123456789"},
-        {"year below 1996", forty, 1994, "0123456789012345678" "1995" "34567890123456789"},
+        {"forty characters", forty, 2001,
+         "0123456789012345678"
+         "2001"
+         "34567890123456789"},
+        {"year below 1996", forty, 1994,
+         "0123456789012345678"
+         "1995"
+         "34567890123456789"},
         {"ten characters", "0123456789", 2026, "01234567892026"},
         {"empty", "", 2026, "2026"},
         {"nineteen characters", "0123456789012345678", 2026, "01234567890123456782026"},
@@ -248,7 +256,8 @@ TEST(SettingsText, ItemNames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const ParsedSettings p = ParseSettingsText(Joined(WithLine(MenuDatLines(3), 51, c.line)), 2026);
+        const ParsedSettings p =
+            ParseSettingsText(Joined(WithLine(MenuDatLines(3), 51, c.line)), 2026);
         EXPECT_EQ(p.items.names[2], c.expected);
         EXPECT_EQ(p.items.names[3], "Item 3");
     }
@@ -263,15 +272,23 @@ TEST(SettingsText, LineEndsAndTheEndOfTheFile) {
              EXPECT_EQ(p.items.names[3], "Item 3");
          }},
         {"no line end after the last line",
-         [] { std::string t = Joined(MenuDatLines(3)); t.resize(t.size() - 2); return t; }(),
+         [] {
+             std::string t = Joined(MenuDatLines(3));
+             t.resize(t.size() - 2);
+             return t;
+         }(),
          [](const ParsedSettings& p) { EXPECT_EQ(p.items.names[3], "Item 3"); }},
         {"Ctrl-Z inside an item line ends the file",
-         Joined(WithLine(MenuDatLines(3), 51, "It\x1A" "em 2")),
+         Joined(WithLine(MenuDatLines(3), 51,
+                         "It\x1A"
+                         "em 2")),
          [](const ParsedSettings& p) {
              EXPECT_EQ(p.items.names[2], "It");
              EXPECT_EQ(p.items.names[3], "");
          }},
-        {"Ctrl-Z before a number line", Joined(FirstLines(36)) + "\x1A" "4\r\n1\r\n",
+        {"Ctrl-Z before a number line",
+         Joined(FirstLines(36)) + "\x1A"
+                                  "4\r\n1\r\n",
          [](const ParsedSettings& p) {
              EXPECT_EQ(p.badNumberLine, 0);
              EXPECT_EQ(p.settings.BarHighlightColours, (ColourPair{15, 5}));
@@ -332,18 +349,20 @@ TEST(SettingsText, WritesNumbersInPlainDecimalAndTheLayoutsColumns) {
     const std::string source =
         Joined(WithLine(WithLine(WithLine(MenuDatLines(3), 37, "$0C"), 12, " +7 x"), 13, "-1"));
     ParsedSettings parsed = ParseSettingsText(source, std::nullopt);
-    for (int column = 1; column <= 6; ++column) parsed.settings.GridColumns[column] = std::uint8_t(column * 10);
+    for (int column = 1; column <= 6; ++column)
+        parsed.settings.GridColumns[column] = std::uint8_t(column * 10);
     auto expected = MenuDatLines(3);
     expected[36] = "12";
     expected[11] = "7";
     expected[12] = "255";
-    for (int column = 1; column <= 4; ++column) expected[static_cast<std::size_t>(5 + column)] = std::to_string(column * 10);
+    for (int column = 1; column <= 4; ++column)
+        expected[static_cast<std::size_t>(5 + column)] = std::to_string(column * 10);
     EXPECT_EQ(SettingsFileText(parsed.settings, parsed.items), Joined(expected));
 }
 
 TEST(SettingsText, ARewriteReadsBackToTheSameSettingsAndItems) {
     auto lines = MenuDatLines(5);
-    lines[25] = "x";         // one-character pattern comes back padded
+    lines[25] = "x";          // one-character pattern comes back padded
     lines[50] = "Item 1   ";  // trailing blanks go
     lines[0] = std::string(85, 'T');
     const ParsedSettings first = ParseSettingsText(Joined(lines, "\n"), 2026);
