@@ -70,8 +70,13 @@ std::string ItemCells(const Reader& reader, int item) {
     return " " + reader.menuItems.names[item] + " ";
 }
 
+bool IsShownItem(const Reader& reader, int item) {
+    return item >= 1 && item <= ShownItemCount(reader.settings);
+}
+
 // Blank, name, blank of one item by cursor writes in the given colours.
 void WriteItemAtCursor(Reader& reader, int item, const ColourPair& colours) {
+    if (!IsShownItem(reader, item)) return;
     Console& console = reader.console;
     UseTextColours(console, colours);
     console.MoveCursor(reader.layout.ItemColumn[item] - 1, reader.layout.ItemRow[item]);
@@ -142,7 +147,6 @@ void PaintMenuItems(Reader& reader) {
 }
 
 void HighlightSelectedItem(Reader& reader) {
-    if (reader.SelectedItem < 1 || reader.SelectedItem > ShownItemCount(reader.settings)) return;
     WriteItemAtCursor(reader, reader.SelectedItem, reader.settings.HighlightBarColours);
 }
 
