@@ -3,8 +3,8 @@
 #include <string>
 
 #include "console/program_end.h"
-#include "shell/system_texts.h"
 #include "shell/screen_writes.h"
+#include "shell/system_texts.h"
 
 namespace vellumark {
 namespace {
@@ -45,7 +45,8 @@ void ExitScreen(Console& console, const Settings& settings, const Clock& clock) 
     const std::string notice = NoticeLine(clock.CurrentYear());
 
     DrawDialogBox(console, settings, 14, 20, 54, 5);
-    WriteInBarColours(console, settings, 41 - static_cast<int>(SystemName.size()) / 2, 21, SystemName);
+    WriteInBarColours(console, settings, 41 - static_cast<int>(SystemName.size()) / 2, 21,
+                      SystemName);
     WriteInBarColours(console, settings, 17, 22, notice);
     WriteInBarColours(console, settings, 18, 23, "Press <F10> on opening screen for information");
     WriteHotKey(console, settings, 25, 23, "F10");

@@ -20,26 +20,16 @@ struct GridShape {
 };
 
 constexpr std::array<GridShape, 20> LayoutTable{{
-    {69, 76, 4, 19, {7, 25, 43, 61}},
-    {61, 68, 4, 17, {7, 25, 43, 61}},
-    {53, 60, 4, 15, {7, 25, 43, 61}},
-    {52, 52, 4, 13, {7, 25, 43, 61}},
-    {46, 51, 3, 17, {7, 31, 55, 0}},
-    {40, 45, 3, 15, {7, 31, 55, 0}},
-    {35, 39, 3, 13, {7, 31, 55, 0}},
-    {31, 34, 2, 17, {17, 45, 0, 0}},
-    {27, 30, 2, 15, {17, 45, 0, 0}},
-    {23, 26, 2, 13, {17, 45, 0, 0}},
-    {19, 22, 2, 11, {17, 45, 0, 0}},
-    {18, 18, 2, 9, {17, 45, 0, 0}},
-    {16, 17, 1, 17, {30, 0, 0, 0}},
-    {14, 15, 1, 15, {30, 0, 0, 0}},
-    {12, 13, 1, 13, {30, 0, 0, 0}},
-    {10, 11, 1, 11, {30, 0, 0, 0}},
-    {8, 9, 1, 9, {30, 0, 0, 0}},
-    {6, 7, 1, 7, {30, 0, 0, 0}},
-    {4, 5, 1, 5, {30, 0, 0, 0}},
-    {1, 3, 1, 3, {30, 0, 0, 0}},
+    {69, 76, 4, 19, {7, 25, 43, 61}}, {61, 68, 4, 17, {7, 25, 43, 61}},
+    {53, 60, 4, 15, {7, 25, 43, 61}}, {52, 52, 4, 13, {7, 25, 43, 61}},
+    {46, 51, 3, 17, {7, 31, 55, 0}},  {40, 45, 3, 15, {7, 31, 55, 0}},
+    {35, 39, 3, 13, {7, 31, 55, 0}},  {31, 34, 2, 17, {17, 45, 0, 0}},
+    {27, 30, 2, 15, {17, 45, 0, 0}},  {23, 26, 2, 13, {17, 45, 0, 0}},
+    {19, 22, 2, 11, {17, 45, 0, 0}},  {18, 18, 2, 9, {17, 45, 0, 0}},
+    {16, 17, 1, 17, {30, 0, 0, 0}},   {14, 15, 1, 15, {30, 0, 0, 0}},
+    {12, 13, 1, 13, {30, 0, 0, 0}},   {10, 11, 1, 11, {30, 0, 0, 0}},
+    {8, 9, 1, 9, {30, 0, 0, 0}},      {6, 7, 1, 7, {30, 0, 0, 0}},
+    {4, 5, 1, 5, {30, 0, 0, 0}},      {1, 3, 1, 3, {30, 0, 0, 0}},
 }};
 
 // The six columns of 19 rows of the full menu, whose start columns are fixed whatever
@@ -129,7 +119,8 @@ void ChooseMenuLayout(Reader& reader) {
     if (shape != LayoutTable.end()) {
         SetGrid(layout, shape->columns, shape->rowsPerColumn);
         for (int k = 1; k <= shape->columns; ++k) {
-            if (settings.GridColumns[k] == 0) settings.GridColumns[k] = shape->defaultColumns[k - 1];
+            if (settings.GridColumns[k] == 0)
+                settings.GridColumns[k] = shape->defaultColumns[k - 1];
         }
     } else {
         SetGrid(layout, (count + WideRows - 1) / WideRows, WideRows);
@@ -163,12 +154,24 @@ void MoveHighlight(Reader& reader, MenuMove move) {
     const int previous = reader.SelectedItem;
     int selected = previous;
     switch (move) {
-        case MenuMove::Back: selected = previous == 1 ? count : previous - 1; break;
-        case MenuMove::On: selected = previous == count ? 1 : previous + 1; break;
-        case MenuMove::Right: selected = ItemToTheRight(reader.layout, count, previous); break;
-        case MenuMove::Left: selected = ItemToTheLeft(reader.layout, count, previous); break;
-        case MenuMove::First: selected = 1; break;
-        case MenuMove::Last: selected = count; break;
+        case MenuMove::Back:
+            selected = previous == 1 ? count : previous - 1;
+            break;
+        case MenuMove::On:
+            selected = previous == count ? 1 : previous + 1;
+            break;
+        case MenuMove::Right:
+            selected = ItemToTheRight(reader.layout, count, previous);
+            break;
+        case MenuMove::Left:
+            selected = ItemToTheLeft(reader.layout, count, previous);
+            break;
+        case MenuMove::First:
+            selected = 1;
+            break;
+        case MenuMove::Last:
+            selected = count;
+            break;
     }
     reader.SelectedItem = static_cast<std::uint16_t>(selected);
 

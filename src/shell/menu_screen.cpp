@@ -101,7 +101,8 @@ void PaintMenuScreen(Console& console, const Settings& settings) {
                         pattern.background);
     }
     if (settings.PatternOnLines1And25 == 1) {
-        for (int row : {1, 25}) console.WriteAt(1, row, oddLine, pattern.foreground, pattern.background);
+        for (int row : {1, 25})
+            console.WriteAt(1, row, oddLine, pattern.foreground, pattern.background);
     }
     if (settings.TextBorderOn == 1) DrawTextBorder(console, settings);
     if (settings.PatternOnLines1And25 == 0) {

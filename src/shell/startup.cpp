@@ -1,7 +1,7 @@
 #include "shell/startup.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "data/settings_file.h"
@@ -26,7 +26,8 @@ void PrepareState(Reader& reader) {
 }
 
 void LoadCollectionSettings(Reader& reader) {
-    SettingsFile loaded = LoadSettings(reader.directory, reader.clock.CurrentYear(), reader.console);
+    SettingsFile loaded =
+        LoadSettings(reader.directory, reader.clock.CurrentYear(), reader.console);
     reader.settings = std::move(loaded.settings);
     reader.menuItems = std::move(loaded.items);
     reader.settingsPath = std::move(loaded.path);
@@ -116,8 +117,9 @@ void RunReader(Reader& reader) {
 void MenuLoop(Reader& reader) {
     for (;;) {
         const std::string key = reader.console.ReadKeyName();
-        const auto command = std::find_if(MenuCommands.begin(), MenuCommands.end(),
-                                          [&key](const MenuCommand& c) { return c.keyName == key; });
+        const auto command =
+            std::find_if(MenuCommands.begin(), MenuCommands.end(),
+                         [&key](const MenuCommand& c) { return c.keyName == key; });
         if (command != MenuCommands.end()) {
             command->run(reader);
         } else {

@@ -34,7 +34,9 @@ static_assert([] {
 }());
 
 // The year shown in the notice lines: the system year, but never before 1995.
-inline int NoticeYear(int systemYear) { return systemYear < 1996 ? 1995 : systemYear; }
+inline int NoticeYear(int systemYear) {
+    return systemYear < 1996 ? 1995 : systemYear;
+}
 
 // "Copyright (c) 2026 by the Vellumark authors": at most 49 characters with the
 // longest author text, so that it fits the exit screen's box.

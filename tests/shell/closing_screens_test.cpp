@@ -97,7 +97,8 @@ TEST_F(ClosingScreens, AboutBoxClosesOnAnyKeyAndGivesTheMenuBack) {
     EXPECT_EQ(t.TextAt(4, 7, static_cast<int>(AboutLines[4].size())), AboutLines[4]);
     EXPECT_EQ(t.TextAt(4, 23, 44), "Copyright (c) 2026 by the Vellumark authors.");
     EXPECT_EQ(t.AttributeAt(4, 23), Attribute(s.BarLinesColours));
-    for (int row = 8; row <= 22; ++row) EXPECT_EQ(t.TextAt(3, row, 76), std::string(76, ' ')) << row;
+    for (int row = 8; row <= 22; ++row)
+        EXPECT_EQ(t.TextAt(3, row, 76), std::string(76, ' ')) << row;
     EXPECT_EQ(t.console().CharAt(2, 2), 218);
     EXPECT_EQ(t.console().CharAt(79, 24), 217);
     EXPECT_EQ(Row(25), ImageText(menu, 1, 25, 80));
@@ -116,8 +117,10 @@ TEST_F(ClosingScreens, NoticeYearIsNeverBefore1995) {
         int systemYear;
         const char* shown;
     };
-    for (const Case c : {Case{1990, "1995"}, Case{1995, "1995"}, Case{1996, "1996"}, Case{2001, "2001"}}) {
-        const std::string notice = std::string("Copyright (c) ") + c.shown + " by the Vellumark authors";
+    for (const Case c :
+         {Case{1990, "1995"}, Case{1995, "1995"}, Case{1996, "1996"}, Case{2001, "2001"}}) {
+        const std::string notice =
+            std::string("Copyright (c) ") + c.shown + " by the Vellumark authors";
         MenuReader about(10);
         about.clock.year = c.systemYear;
         about.ShowMenu();

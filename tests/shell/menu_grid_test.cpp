@@ -1,8 +1,9 @@
+#include "shell/menu_grid.h"
+
 #include <array>
 #include <vector>
 
 #include "menu_fixture.h"
-#include "shell/menu_grid.h"
 #include "shell/menu_screen.h"
 
 namespace vellumark::testing {
@@ -22,14 +23,17 @@ struct LayoutCase {
     std::array<std::uint8_t, 6> gridColumns;  // GridColumns 1..6 afterwards
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.itemCount << " items"; }
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.itemCount << " items";
+}
 
 class MenuLayoutTable : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(MenuLayoutTable, PlacesItemsTopToBottomThenLeftToRight) {
     const LayoutCase& c = GetParam();
     MenuReader t(c.itemCount);
-    std::copy(c.columnsInFile.begin(), c.columnsInFile.end(), t.reader.settings.GridColumns.begin() + 1);
+    std::copy(c.columnsInFile.begin(), c.columnsInFile.end(),
+              t.reader.settings.GridColumns.begin() + 1);
     ChooseMenuLayout(t.reader);
 
     EXPECT_EQ(t.reader.layout.RowsPerColumn, c.rowsPerColumn);
@@ -49,22 +53,46 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{3, {0, 0, 0, 0}, 3, {{1, 30, 12}, {3, 30, 14}}, {30, 0, 0, 0, 0, 0}},
         LayoutCase{10, {0, 0, 0, 0}, 11, {{1, 30, 8}, {10, 30, 17}}, {30, 0, 0, 0, 0, 0}},
         LayoutCase{17, {0, 0, 0, 0}, 17, {{1, 30, 5}, {17, 30, 21}}, {30, 0, 0, 0, 0, 0}},
-        LayoutCase{18, {0, 0, 0, 0}, 9,
-                   {{1, 17, 9}, {9, 17, 17}, {10, 45, 9}, {18, 45, 17}}, {17, 45, 0, 0, 0, 0}},
+        LayoutCase{18,
+                   {0, 0, 0, 0},
+                   9,
+                   {{1, 17, 9}, {9, 17, 17}, {10, 45, 9}, {18, 45, 17}},
+                   {17, 45, 0, 0, 0, 0}},
         // A start column from the file stays; the one left at 0 takes the default.
-        LayoutCase{31, {5, 0, 0, 0}, 17,
-                   {{1, 5, 5}, {17, 5, 21}, {18, 45, 5}, {31, 45, 18}}, {5, 45, 0, 0, 0, 0}},
-        LayoutCase{52, {0, 0, 0, 0}, 13,
+        LayoutCase{31,
+                   {5, 0, 0, 0},
+                   17,
+                   {{1, 5, 5}, {17, 5, 21}, {18, 45, 5}, {31, 45, 18}},
+                   {5, 45, 0, 0, 0, 0}},
+        LayoutCase{52,
+                   {0, 0, 0, 0},
+                   13,
                    {{1, 7, 7}, {13, 7, 19}, {14, 25, 7}, {27, 43, 7}, {40, 61, 7}, {52, 61, 19}},
                    {7, 25, 43, 61, 0, 0}},
-        LayoutCase{70, {7, 25, 43, 61}, 19,
-                   {{1, 7, 4}, {19, 7, 22}, {20, 25, 4}, {38, 25, 22}, {39, 43, 4}, {57, 43, 22},
-                    {58, 61, 4}, {70, 61, 16}},
+        LayoutCase{70,
+                   {7, 25, 43, 61},
+                   19,
+                   {{1, 7, 4},
+                    {19, 7, 22},
+                    {20, 25, 4},
+                    {38, 25, 22},
+                    {39, 43, 4},
+                    {57, 43, 22},
+                    {58, 61, 4},
+                    {70, 61, 16}},
                    {7, 25, 43, 61, 0, 0}},
         // The full menu keeps its own columns whatever the file holds.
-        LayoutCase{103, {10, 20, 30, 40}, 19,
-                   {{1, 4, 4}, {19, 4, 22}, {20, 17, 4}, {39, 30, 4}, {58, 43, 4}, {77, 56, 4},
-                    {96, 69, 4}, {103, 69, 11}},
+        LayoutCase{103,
+                   {10, 20, 30, 40},
+                   19,
+                   {{1, 4, 4},
+                    {19, 4, 22},
+                    {20, 17, 4},
+                    {39, 30, 4},
+                    {58, 43, 4},
+                    {77, 56, 4},
+                    {96, 69, 4},
+                    {103, 69, 11}},
                    {4, 17, 30, 43, 56, 69}},
         // Counts without a layout of their own take the full menu's columns as far as
         // they fill them; more than 103 show the first 103.
@@ -121,8 +149,8 @@ TEST_P(HighlightMoves, LandOnTheExpectedItem) {
     const Settings& s = t.reader.settings;
     EXPECT_EQ(t.ItemAttribute(c.expected), Attribute(s.HighlightBarColours));
     const std::string cells = " Item " + std::to_string(c.expected) + " ";
-    EXPECT_EQ(t.TextAt(t.reader.layout.ItemColumn[c.expected] - 1, t.reader.layout.ItemRow[c.expected],
-                       static_cast<int>(cells.size())),
+    EXPECT_EQ(t.TextAt(t.reader.layout.ItemColumn[c.expected] - 1,
+                       t.reader.layout.ItemRow[c.expected], static_cast<int>(cells.size())),
               cells);
     if (c.start != c.expected) {
         EXPECT_EQ(t.ItemAttribute(c.start), Attribute(s.MenuItemColours));
@@ -144,9 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{31, 17, "Right", 17, false}, MoveCase{31, 15, "Left", 15, false},
         MoveCase{31, 16, "Left", 16, false}, MoveCase{31, 17, "Left", 17, false},
         MoveCase{31, 1, "Right", 18, false}, MoveCase{31, 18, "Right", 1, false},
-        MoveCase{31, 14, "Left", 31, false},
-        MoveCase{18, 1, "Right", 10, false}, MoveCase{18, 10, "Right", 1, false},
-        MoveCase{18, 1, "Left", 10, false},
+        MoveCase{31, 14, "Left", 31, false}, MoveCase{18, 1, "Right", 10, false},
+        MoveCase{18, 10, "Right", 1, false}, MoveCase{18, 1, "Left", 10, false},
         // One column: across is refused.
         MoveCase{17, 5, "Right", 5, true}, MoveCase{17, 5, "Left", 5, true},
         MoveCase{1, 1, "Up", 1, false}, MoveCase{1, 1, "Down", 1, false},

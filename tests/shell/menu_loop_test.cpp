@@ -1,5 +1,5 @@
-#include "menu_fixture.h"
 #include "console/program_end.h"
+#include "menu_fixture.h"
 #include "shell/startup.h"
 
 namespace vellumark::testing {
@@ -37,7 +37,8 @@ TEST_F(MenuLoopKeys, OptionsOnlyWhenTheCollectionOffersThem) {
 }
 
 TEST_F(MenuLoopKeys, MovesKeepGoingAcrossCommands) {
-    // Down twice, the about box in between, then Right: the highlight ends on item 14 (columns of 11).
+    // Down twice, the about box in between, then Right: the highlight ends on item 14 (columns of
+    // 11).
     t.RunMenu("Down F10 Space Down Right");
     EXPECT_EQ(t.reader.SelectedItem, 14);
     EXPECT_EQ(t.ItemAttribute(14), Attribute(t.reader.settings.HighlightBarColours));

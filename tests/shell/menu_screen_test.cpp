@@ -1,5 +1,6 @@
-#include "menu_fixture.h"
 #include "shell/menu_screen.h"
+
+#include "menu_fixture.h"
 
 namespace vellumark::testing {
 namespace {
@@ -87,11 +88,14 @@ TEST(MenuScreen, CommandBarWithAndWithoutOptions) {
     t.Paint();
     const Settings& s = t.reader.settings;
     const std::uint8_t bar = Attribute(s.BarLinesColours);
-    const std::uint8_t hotKey = static_cast<std::uint8_t>(s.HotKeyColour + 16 * s.BarLinesColours.background);
+    const std::uint8_t hotKey =
+        static_cast<std::uint8_t>(s.HotKeyColour + 16 * s.BarLinesColours.background);
     EXPECT_EQ(t.TextAt(1, 2, 80),
               PadTo("  <Esc>   Find   Information   Distribution   Options", 80));
-    for (int column : {4, 5, 6, 11, 18, 32, 47}) EXPECT_EQ(t.AttributeAt(column, 2), hotKey) << column;
-    for (int column : {3, 7, 12, 19, 33, 48, 80}) EXPECT_EQ(t.AttributeAt(column, 2), bar) << column;
+    for (int column : {4, 5, 6, 11, 18, 32, 47})
+        EXPECT_EQ(t.AttributeAt(column, 2), hotKey) << column;
+    for (int column : {3, 7, 12, 19, 33, 48, 80})
+        EXPECT_EQ(t.AttributeAt(column, 2), bar) << column;
 
     PaintedMenu none;
     none.reader.settings.OptionsEnabled = 0;
@@ -108,9 +112,16 @@ TEST(MenuScreen, HintBarHasFourArrowsAbove17Items) {
         std::vector<std::pair<int, std::string>> hotKeys;
     };
     const Case cases[] = {
-        {18, "\x1B\x18\x19\x1A",
-         {{3, "\x1B\x18\x19\x1A"}, {9, "PgUp"}, {16, "PgDn"}, {23, "Home"}, {30, "End"}, {61, "Enter"}}},
-        {17, "\x18\x19",
+        {18,
+         "\x1B\x18\x19\x1A",
+         {{3, "\x1B\x18\x19\x1A"},
+          {9, "PgUp"},
+          {16, "PgDn"},
+          {23, "Home"},
+          {30, "End"},
+          {61, "Enter"}}},
+        {17,
+         "\x18\x19",
          {{3, "\x18\x19"}, {7, "PgUp"}, {14, "PgDn"}, {21, "Home"}, {28, "End"}, {59, "Enter"}}},
     };
     for (const Case& c : cases) {
@@ -119,10 +130,11 @@ TEST(MenuScreen, HintBarHasFourArrowsAbove17Items) {
         const Settings& s = t.reader.settings;
         const std::uint8_t hotKey =
             static_cast<std::uint8_t>(s.HotKeyColour + 16 * s.BarLinesColours.background);
-        EXPECT_EQ(t.TextAt(1, 24, 80),
-                  PadTo("  " + c.arrows +
-                            " <PgUp> <PgDn> <Home> <End> to move highlighted bar, <Enter> to select",
-                        80));
+        EXPECT_EQ(
+            t.TextAt(1, 24, 80),
+            PadTo("  " + c.arrows +
+                      " <PgUp> <PgDn> <Home> <End> to move highlighted bar, <Enter> to select",
+                  80));
         for (const auto& [column, key] : c.hotKeys) {
             const int length = static_cast<int>(key.size());
             EXPECT_EQ(t.TextAt(column, 24, length), key) << c.items;
@@ -146,7 +158,8 @@ TEST(MenuScreen, TitleAndFooterCentred) {
         t.Paint();
         const int last = c.firstColumn + c.length - 1;
         EXPECT_EQ(t.TextAt(c.firstColumn, 1, c.length), t.reader.settings.TitleText) << c.length;
-        EXPECT_EQ(t.TextAt(c.firstColumn, 25, c.length), t.reader.settings.MenuFooterText) << c.length;
+        EXPECT_EQ(t.TextAt(c.firstColumn, 25, c.length), t.reader.settings.MenuFooterText)
+            << c.length;
         const std::string oddLine = PatternLine("\xB0\xB1");
         for (int row : {1, 25}) {
             if (c.firstColumn > 1) {
@@ -171,7 +184,7 @@ TEST(MenuScreen, OverlongTitleAndFooterStayOnTheirRows) {
     t.Paint();
     EXPECT_EQ(t.TextAt(1, 1, 80), std::string(80, 'T'));
     EXPECT_EQ(t.TextAt(1, 25, 79), std::string(79, 'F'));
-    EXPECT_EQ(t.TextAt(80, 25, 1), "\xB1");  // the last cell is never written by the cursor
+    EXPECT_EQ(t.TextAt(80, 25, 1), "\xB1");   // the last cell is never written by the cursor
     EXPECT_EQ(t.TextAt(1, 2, 7), "  <Esc>");  // nothing scrolled
 }
 
