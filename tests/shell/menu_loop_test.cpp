@@ -54,5 +54,51 @@ TEST(StartUp, MissingSettingsFileEndsBeforeTheMenuIsShown) {
     EXPECT_NE(t.TextAt(1, 2, 7), "  <Esc>");
 }
 
+// Keeps the screen the terminal showed when each tone was played.
+class ScreenAtTone final : public ToneDevice {
+public:
+    explicit ScreenAtTone(const ScriptedTerminal& terminal) : terminal_(terminal) {}
+    bool Play(int, int) override {
+        screens.push_back(terminal_.lastPresented);
+        return true;
+    }
+    std::vector<ScreenImage> screens;
+
+private:
+    const ScriptedTerminal& terminal_;
+};
+
+TEST(StartUp, PaintsTheMenuSoundsSelectThenShowsTheItems) {
+    TempDirectory directory;
+    WriteMenuDat(directory.path(), MenuDatLines(20));
+    ScriptedTerminal terminal;  // no keys: the script ends at the menu loop's first read
+    ScreenAtTone tones(terminal);
+    FixedClock clock(2026);
+    Reader reader(terminal, tones, clock, directory.path());
+
+    EXPECT_THROW(RunReader(reader), ScriptEnded);
+
+    const Console& console = reader.console;
+    const Settings& s = reader.settings;
+    ASSERT_EQ(tones.screens.size(), 1u);
+    const ScreenImage& atTone = tones.screens[0];
+    EXPECT_EQ(ImageText(atTone, 1, 2, 7), "  <Esc>");
+    EXPECT_EQ(ImageText(atTone, 16, 8, 8), ImageText(console.Store(StoreId::Store4), 16, 8, 8));
+
+    // 20 items: two columns of 11 from row 8, at the default columns, which are kept.
+    EXPECT_EQ(s.GridColumns[1], 17);
+    EXPECT_EQ(s.GridColumns[2], 45);
+    EXPECT_EQ(ImageText(console.Screen(), 16, 8, 8), " Item 1 ");
+    EXPECT_EQ(ImageText(console.Screen(), 44, 16, 9), " Item 20 ");
+    EXPECT_EQ(console.AttributeAt(16, 8), Attribute(s.HighlightBarColours));
+    EXPECT_EQ(console.AttributeAt(16, 9), Attribute(s.MenuItemColours));
+    EXPECT_EQ(console.CurrentTextColours(), Attribute(s.HighlightBarColours));
+    EXPECT_EQ(ImageText(console.Screen(), 33, 1, 15), "Test Collection");
+    EXPECT_EQ(ImageText(console.Screen(), 25, 25, 31), s.MenuFooterText);
+    EXPECT_EQ(reader.SelectedItem, 1);
+    EXPECT_FALSE(console.Cursor().visible);
+    EXPECT_EQ(terminal.lastPresented, console.Screen());
+}
+
 }  // namespace
 }  // namespace vellumark::testing
