@@ -1,6 +1,14 @@
 #include "shell/startup.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "data/settings_file.h"
+#include "shell/closing_screens.h"
+#include "shell/menu_grid.h"
+#include "shell/menu_screen.h"
+#include "shell/pending_commands.h"
 
 namespace vellumark {
 namespace {
@@ -18,11 +26,75 @@ void PrepareState(Reader& reader) {
 }
 
 void LoadCollectionSettings(Reader& reader) {
-    SettingsFile loaded = LoadSettings(reader.directory, reader.clock.CurrentYear(), reader.console);
+    SettingsFile loaded =
+        LoadSettings(reader.directory, reader.clock.CurrentYear(), reader.console);
     reader.settings = std::move(loaded.settings);
     reader.menuItems = std::move(loaded.items);
     reader.settingsPath = std::move(loaded.path);
 }
+
+// Enter: the highlighted item's document; an empty menu has none.
+void OpenSelectedItem(Reader& reader) {
+    if (ShownItemCount(reader.settings) == 0) {
+        reader.console.BeepInvalid();
+        return;
+    }
+    OpenDocumentCommand(reader, reader.SelectedItem);
+}
+
+void AskToQuit(Reader& reader) {
+    Console& console = reader.console;
+    console.BeepSelect();
+    console.SaveScreen(StoreId::Store2);
+    QuitConfirmation(console, reader.settings, reader.clock);
+    console.RestoreScreen(StoreId::Store2);
+}
+
+void OpenOptions(Reader& reader) {
+    Console& console = reader.console;
+    if (reader.settings.OptionsEnabled != 1) {
+        console.BeepInvalid();
+        return;
+    }
+    console.BeepSelect();
+    console.SaveScreen(StoreId::Store2);
+    console.SaveScreen(StoreId::Store3);
+    OptionsMenu(reader);
+    console.RestoreScreen(StoreId::Store2);
+}
+
+void ShowAbout(Reader& reader) {
+    Console& console = reader.console;
+    console.BeepSelect();
+    console.SaveScreen(StoreId::Store1);
+    AboutBox(console, reader.settings, reader.clock);
+    console.BeepSelect();
+    console.RestoreScreen(StoreId::Store1);
+}
+
+struct MenuCommand {
+    std::string_view keyName;
+    void (*run)(Reader&);
+};
+
+// The keys of the menu screen, tested in this order; any other key is refused.
+constexpr std::array<MenuCommand, 15> MenuCommands{{
+    {"Enter", OpenSelectedItem},
+    {"I", [](Reader& r) { OpenDocumentCommand(r, r.settings.ItemCount + 1); }},
+    {"D", [](Reader& r) { OpenDocumentCommand(r, r.settings.ItemCount + 2); }},
+    {"Esc", AskToQuit},
+    {"F", FindCommand},
+    {"O", OpenOptions},
+    {"Up", [](Reader& r) { MoveHighlight(r, MenuMove::Back); }},
+    {"PgUp", [](Reader& r) { MoveHighlight(r, MenuMove::Back); }},
+    {"Down", [](Reader& r) { MoveHighlight(r, MenuMove::On); }},
+    {"PgDn", [](Reader& r) { MoveHighlight(r, MenuMove::On); }},
+    {"Right", [](Reader& r) { MoveHighlight(r, MenuMove::Right); }},
+    {"Left", [](Reader& r) { MoveHighlight(r, MenuMove::Left); }},
+    {"Home", [](Reader& r) { MoveHighlight(r, MenuMove::First); }},
+    {"End", [](Reader& r) { MoveHighlight(r, MenuMove::Last); }},
+    {"F10", ShowAbout},
+}};
 
 }  // namespace
 
@@ -34,16 +106,25 @@ void RunReader(Reader& reader) {
     console.ClearScreen();
     PrepareState(reader);
     LoadCollectionSettings(reader);
+    PaintMenuScreen(console, reader.settings);
+    ChooseMenuLayout(reader);
     console.BeepSelect();
+    PaintMenuItems(reader);
+    HighlightSelectedItem(reader);
     MenuLoop(reader);
 }
 
 void MenuLoop(Reader& reader) {
-    Console& console = reader.console;
     for (;;) {
-        const std::string key = console.ReadKeyName();
-        console.BeepInvalid();
-        (void)key;
+        const std::string key = reader.console.ReadKeyName();
+        const auto command =
+            std::find_if(MenuCommands.begin(), MenuCommands.end(),
+                         [&key](const MenuCommand& c) { return c.keyName == key; });
+        if (command != MenuCommands.end()) {
+            command->run(reader);
+        } else {
+            reader.console.BeepInvalid();
+        }
     }
 }
 
