@@ -25,8 +25,8 @@ TempDirectory::~TempDirectory() {
 std::vector<std::string> MenuDatLines(int itemCount) {
     std::vector<std::string> lines = {
         "Test Collection",                          // 1 TitleText
-        "Menu footer (c) by 1990 Test House",          // 2 MenuFooterText
-        "Text footer (c) by 1990 Test House",          // 3 TextFooterText
+        "Menu footer (c) 1990 Test House",          // 2 MenuFooterText
+        "Text footer (c) 1990 Test House",          // 3 TextFooterText
         std::to_string(itemCount),                  // 4 ItemCount
         "1", "1",                                   // 5 PrintSaveEnabled, 6 OptionsEnabled
         "0", "0", "0", "0",                         // 7..10 GridColumns
