@@ -2,11 +2,6 @@
 
 namespace vellumark {
 
-// PLACEHOLDER until the viewer is plugged in: refuses the key.
-void OpenDocumentCommand(Reader& reader, int /*n*/) {
-    reader.console.BeepInvalid();
-}
-
 // PLACEHOLDER until Find is plugged in: refuses the key.
 void FindCommand(Reader& reader) {
     reader.console.BeepInvalid();

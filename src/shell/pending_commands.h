@@ -8,8 +8,6 @@ namespace vellumark {
 // says so with the invalid-key tone (OptionsMenu does nothing) until its command is
 // plugged in here.
 
-// Enter, I and D: shows document n in the viewer, then brings the menu back.
-void OpenDocumentCommand(Reader& reader, int n);
 // F: Find through all menu documents.
 void FindCommand(Reader& reader);
 // O, after the menu screen is saved into Store2 and Store3: the options menu.

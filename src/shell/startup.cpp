@@ -9,6 +9,7 @@
 #include "shell/menu_grid.h"
 #include "shell/menu_screen.h"
 #include "shell/pending_commands.h"
+#include "viewer/viewer.h"
 
 namespace vellumark {
 namespace {
@@ -31,6 +32,15 @@ void LoadCollectionSettings(Reader& reader) {
     reader.settings = std::move(loaded.settings);
     reader.menuItems = std::move(loaded.items);
     reader.settingsPath = std::move(loaded.path);
+}
+
+// Enter, I and D: document n in the viewer; when the viewer is left, the menu screen
+// comes back with the item the viewer or a search selected meanwhile.
+void OpenDocumentCommand(Reader& reader, int n) {
+    if (!ViewDocument(reader, n)) return;
+    reader.console.RestoreScreen(StoreId::Store2);
+    PaintMenuItems(reader);
+    HighlightSelectedItem(reader);
 }
 
 // Enter: the highlighted item's document; an empty menu has none.

@@ -146,7 +146,7 @@ void ShowPage(Reader& reader) {
     DrawPage(reader.console, reader.document, reader.settings, reader.search);
 }
 
-void ViewDocument(Reader& reader, int n) {
+bool ViewDocument(Reader& reader, int n) {
     Console& console = reader.console;
     console.BeepSelect();
     console.SaveScreen(StoreId::Store2);
@@ -155,7 +155,7 @@ void ViewDocument(Reader& reader, int n) {
                       reader.CancelFlag)) {
         console.RestoreScreen(StoreId::Store2);
         reader.CancelFlag = 0;
-        return;
+        return false;
     }
     const DocumentCloser closer(reader.document);
     const DocumentHeader header = ReadDocumentHeader(reader.document);
@@ -168,6 +168,7 @@ void ViewDocument(Reader& reader, int n) {
     ShowPage(reader);
     reader.search.ContinuePoint = reader.document.Position();
     ViewerLoop(reader);
+    return true;
 }
 
 void ViewerLoop(Reader& reader) {
