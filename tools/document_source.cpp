@@ -271,7 +271,8 @@ std::string DocumentSourceText(std::string_view bytes, const std::string& fileNa
              std::to_string(pages) + "; compiled again, the count is " + std::to_string(pages));
     }
 
-    std::string header = "@title " + Cp437ToUtf8(records[1].Text()) + "\n";
+    const std::string title = Cp437ToUtf8(records[1].Text());
+    std::string header = (title.empty() ? "@title" : "@title " + title) + "\n";
     if (records[0].LineCode != HasSectionsOf(derived)) {
         const std::int16_t flag = records[0].LineCode;
         header += "@sections " + (flag == 1 ? std::string("yes") : flag == 0 ? "no" : std::to_string(flag)) + "\n";

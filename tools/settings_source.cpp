@@ -325,7 +325,8 @@ std::string SettingsSourceText(const Settings& settings, std::vector<Diagnostic>
     for (const Field& field : Fields) {
         std::string name(field.name);
         name.resize(std::max<std::size_t>(name.size(), 24), ' ');
-        text += name + "= " + FieldText(field, settings, warnings) + "\n";
+        const std::string value = FieldText(field, settings, warnings);
+        text += name + (value.empty() ? "=" : "= " + value) + "\n";
     }
     return text;
 }
