@@ -205,6 +205,15 @@ std::string PairText(const ColourPair& pair) {
     return ColourText(pair.foreground, 15) + " on " + ColourText(pair.background, 7);
 }
 
+// A colour code the options dialogs can store but a settings file refuses.
+void WarnOutOfRange(const Field& field, int code, int largest, std::vector<Diagnostic>& warnings) {
+    if (code <= largest) return;
+    warnings.push_back({{"MENU.DAT", 0},
+                        std::string(field.name) + " holds the colour code " +
+                            std::to_string(code) + ", above " + std::to_string(largest) +
+                            "; compiled again, it is refused until it is changed"});
+}
+
 std::string FieldText(const Field& field, const Settings& settings,
                       std::vector<Diagnostic>& warnings) {
     switch (field.kind) {
@@ -219,8 +228,11 @@ std::string FieldText(const Field& field, const Settings& settings,
                    std::to_string(settings.GridColumns[3]) + " " +
                    std::to_string(settings.GridColumns[4]);
         case FieldKind::Pair:
+            WarnOutOfRange(field, (settings.*field.pair).foreground, 15, warnings);
+            WarnOutOfRange(field, (settings.*field.pair).background, 7, warnings);
             return PairText(settings.*field.pair);
         case FieldKind::Colour:
+            WarnOutOfRange(field, settings.*field.byte, 15, warnings);
             return ColourText(settings.*field.byte, 15);
         case FieldKind::Reserved: {
             std::string text;

@@ -103,16 +103,21 @@ TEST(Decompile, KeepsWhatTheSourceCanExpress) {
 
 TEST(Decompile, WarnsAboutWhatACompileWouldChange) {
     testing::TempDirectory collection;
-    testing::WriteMenuDat(collection.path(), testing::MenuDatLines(1));
+    std::vector<std::string> menu = testing::MenuDatLines(1);
+    menu[15] = "42";  // TextBodyColours foreground, as a colour dialog may store it
+    testing::WriteMenuDat(collection.path(), menu);
     testing::WriteDocument(collection.path(), 1, "Count", {{"a", 40}, {"b", 40}}, 0, 5);
     testing::WriteDocument(collection.path(), 2, "Open", {{"a", 40}, {"no end", 20}});
     testing::WriteDocument(collection.path(), 3, "D", {{"x", 40}});
     const BuildOutput decompiled = DecompileCollection(collection.path());
-    ASSERT_EQ(decompiled.warnings.size(), 2u);
-    EXPECT_EQ(decompiled.warnings[0].place.file, "1.DAT");
-    EXPECT_NE(decompiled.warnings[0].message.find("counts 5 pages"), std::string::npos);
-    EXPECT_EQ(decompiled.warnings[1].place.file, "2.DAT");
-    EXPECT_NE(decompiled.warnings[1].message.find("not a page end"), std::string::npos);
+    ASSERT_EQ(decompiled.warnings.size(), 3u);
+    EXPECT_EQ(decompiled.warnings[0].place.file, "MENU.DAT");
+    EXPECT_NE(decompiled.warnings[0].message.find("TextBodyColours holds the colour code 42"),
+              std::string::npos);
+    EXPECT_EQ(decompiled.warnings[1].place.file, "1.DAT");
+    EXPECT_NE(decompiled.warnings[1].message.find("counts 5 pages"), std::string::npos);
+    EXPECT_EQ(decompiled.warnings[2].place.file, "2.DAT");
+    EXPECT_NE(decompiled.warnings[2].message.find("not a page end"), std::string::npos);
 }
 
 }  // namespace
