@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,11 @@ public:
     // Reads the record at the position into the buffer and moves on by one. At the
     // end of the file (or on a read error) nothing is read and false is returned.
     bool ReadNext();
+    // Reads as many whole records from the position as `bytes` holds (79 bytes each)
+    // in one go and moves on past them, for walks that look at every record in turn.
+    // The record buffer then holds the last of them. Returns how many were read: 0 at
+    // the end of the file or on a read error.
+    std::int32_t ReadRecords(std::span<unsigned char> bytes);
     // Seeks to record k; a k outside 0..RecordCount() is clamped to it.
     void Seek(std::int32_t record);
     std::int32_t Position() const { return position_; }

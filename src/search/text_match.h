@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vellumark {
+
+// The upper-case form of a text: a to z become A to Z, every other byte stays.
+std::string UpperCaseAToZ(std::string_view text);
+
+// Looks for one search text in the texts of records, letters a to z matched without
+// regard to case. Built once per search; looking costs no allocation.
+class TextMatcher {
+public:
+    // `searchMatch` is the search text in its upper-case form.
+    explicit TextMatcher(std::string_view searchMatch) : match_(searchMatch) {}
+
+    // Whether the upper-case form of `text` (at most 76 characters, the text of one
+    // record) contains the search text.
+    bool FoundIn(std::string_view text) const;
+
+private:
+    std::string match_;
+};
+
+}  // namespace vellumark
