@@ -11,15 +11,18 @@
 namespace vellumark {
 namespace {
 
-// Records read from the file in one go: about 64 KB.
-constexpr std::int32_t BlockRecords = 832;
-// Records examined between two looks for a waiting key. Looking costs a call into the
-// terminal; every 64 records keeps it far below the cost of the search while Esc still
-// stops the search within microseconds of the terminal reporting the key.
-constexpr std::int32_t KeyCheckInterval = 64;
+// Records read from the file and searched in one go: about 64 KB. Esc is looked for
+// before each block, which is a few dozen microseconds of searching, so it stops the
+// search at once while looking costs next to nothing.
+constexpr std::size_t BlockRecords = 832;
 
 // The page counter counts every record with a code from 36 to 94, the page-end codes.
 constexpr bool CountsAsPageEnd(std::int16_t code) { return code >= 36 && code <= 94; }
+
+std::int16_t LineCodeAt(std::span<const unsigned char> records, std::size_t record) {
+    const std::size_t at = record * RecordSize + RecordSize - 2;
+    return static_cast<std::int16_t>(records[at] | (records[at + 1] << 8));
+}
 
 // Reads every key waiting; true when one of them was Esc. The others are thrown away.
 bool EscWaiting(Console& console) {
@@ -35,12 +38,11 @@ enum class ScanEnd { Found, EndOfFile, Escape };
 
 // Examines the records of the open document from its position to its end, counting
 // pages in CurrentPage. On a match ContinuePoint becomes the record after it.
-ScanEnd ScanDocument(Reader& reader, const TextMatcher& matcher,
-                     std::span<unsigned char> block) {
+ScanEnd ScanDocument(Reader& reader, TextMatcher& matcher, std::span<unsigned char> block) {
     Document& document = reader.document;
     std::int16_t page = reader.viewer.CurrentPage;
     ScanEnd end = ScanEnd::EndOfFile;
-    while (end == ScanEnd::EndOfFile && !document.AtEnd()) {
+    while (!document.AtEnd()) {
         if (EscWaiting(reader.console)) {
             end = ScanEnd::Escape;
             break;
@@ -48,18 +50,16 @@ ScanEnd ScanDocument(Reader& reader, const TextMatcher& matcher,
         const std::int32_t first = document.Position();
         const std::int32_t count = document.ReadRecords(block);
         if (count == 0) break;  // a read error ends the document like its end
-        for (std::int32_t i = 0; i < count; ++i) {
-            if (i > 0 && i % KeyCheckInterval == 0 && EscWaiting(reader.console)) {
-                end = ScanEnd::Escape;
-                break;
-            }
-            const TextRecord record = DecodeRecord(&block[static_cast<std::size_t>(i) * RecordSize]);
-            if (CountsAsPageEnd(record.LineCode)) ++page;
-            if (matcher.FoundIn(record.Text())) {
-                reader.search.ContinuePoint = first + i + 1;
-                end = ScanEnd::Found;
-                break;
-            }
+        const auto records = block.first(static_cast<std::size_t>(count) * RecordSize);
+        const std::size_t found = matcher.FirstRecordFound(records);
+        const std::size_t examined = std::min<std::size_t>(found + 1, static_cast<std::size_t>(count));
+        for (std::size_t i = 0; i < examined; ++i) {
+            if (CountsAsPageEnd(LineCodeAt(records, i))) ++page;
+        }
+        if (found < static_cast<std::size_t>(count)) {
+            reader.search.ContinuePoint = first + static_cast<std::int32_t>(found) + 1;
+            end = ScanEnd::Found;
+            break;
         }
     }
     reader.viewer.CurrentPage = page;
@@ -72,8 +72,8 @@ bool Search(Reader& reader, int start, std::int32_t record, std::int16_t page,
             StoreId screenBeforeSearch) {
     reader.search.FoundFlag = 0;
     ShowSearchDisplay(reader.console, reader.settings);
-    const TextMatcher matcher(reader.search.SearchMatch);
-    std::vector<unsigned char> block(static_cast<std::size_t>(BlockRecords) * RecordSize);
+    TextMatcher matcher(reader.search.SearchMatch);
+    std::vector<unsigned char> block(BlockRecords * RecordSize);
     // Only the items the menu can show have documents to search.
     const int last = std::min<int>(reader.settings.ItemCount, MaxMenuItems);
     for (int n = start; n <= last; ++n) {
