@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <span>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,6 +28,15 @@ std::string EncodeRecord(std::string_view text, std::int16_t code);
 // The record held in 79 bytes.
 TextRecord DecodeRecord(const unsigned char* bytes);
 
+// The text and LineCode of a record straight from its 79 bytes.
+inline std::string_view RecordText(const unsigned char* bytes) {
+    const std::size_t length = bytes[0] < MaxLineLength ? bytes[0] : MaxLineLength;
+    return {reinterpret_cast<const char*>(bytes + 1), length};
+}
+inline std::int16_t RecordLineCode(const unsigned char* bytes) {
+    return static_cast<std::int16_t>(bytes[77] | (bytes[78] << 8));
+}
+
 // A page-end record ends a page; a section-end record also ends its section.
 constexpr bool IsPageEnd(std::int16_t code) {
     return code == 40 || code == 50 || code == 60 || code == 70 || code == 80 || code == 90;
@@ -36,9 +45,17 @@ constexpr bool IsSectionEnd(std::int16_t code) { return code == 50 || code == 70
 
 // The one open document: a file handle, the current position (the number of the next
 // record to read) and the record buffer that every read goes into.
+//
+// Records are fetched from the file a window at a time (64 KiB of whole records,
+// refilled around the position in the direction of travel), so that the record-at-a-
+// time walks cost no system call per record; the window's size does not depend on the
+// document. Only whole records below the record count are ever read. A read that comes
+// up short (the file shrank) or fails is taken as the end of the file there.
 class Document {
 public:
-    Document() = default;
+    static constexpr std::int32_t WindowRecords = 65536 / RecordSize;
+
+    Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
     ~Document();
@@ -49,25 +66,47 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
 
     // Reads the record at the position into the buffer and moves on by one. At the
-    // end of the file (or on a read error) nothing is read and false is returned.
-    bool ReadNext();
-    // Reads as many whole records from the position as `bytes` holds (79 bytes each)
-    // in one go and moves on past them, for walks that look at every record in turn.
-    // The record buffer then holds the last of them. Returns how many were read: 0 at
-    // the end of the file or on a read error.
-    std::int32_t ReadRecords(std::span<unsigned char> bytes);
+    // end of the file nothing is read, the buffer keeps the last record and false is
+    // returned; after a false return AtEnd() holds.
+    bool ReadNext() {
+        if (position_ >= windowFirst_ && position_ < windowEnd_) {
+            current_ = window_.get() + static_cast<std::size_t>(position_ - windowFirst_) * RecordSize;
+            lastRead_ = position_++;
+            decoded_ = false;
+            return true;
+        }
+        return FillWindowAndRead();
+    }
     // Seeks to record k; a k outside 0..RecordCount() is clamped to it.
     void Seek(std::int32_t record);
     std::int32_t Position() const { return position_; }
     std::int32_t RecordCount() const { return recordCount_; }
     bool AtEnd() const { return position_ >= recordCount_; }
-    const TextRecord& Record() const { return record_; }
+
+    // The record buffer: the last record read (an empty record before the first read).
+    // The text view and the bytes stay valid until the next read.
+    const TextRecord& Record() const;
+    std::string_view Text() const { return RecordText(current_); }
+    std::int16_t LineCode() const { return RecordLineCode(current_); }
+    const unsigned char* RecordBytes() const { return current_; }
 
 private:
+    bool FillWindowAndRead();
+    std::int32_t WindowStartFor(std::int32_t record) const;
+    void KeepCurrentRecord();
+    void EmptyWindow() { windowFirst_ = windowEnd_ = 0; }
+
     int fd_ = -1;
     std::int32_t position_ = 0;
     std::int32_t recordCount_ = 0;
-    TextRecord record_;
+    std::int32_t lastRead_ = -1;
+    std::unique_ptr<unsigned char[]> window_;
+    std::int32_t windowFirst_ = 0;
+    std::int32_t windowEnd_ = 0;
+    std::array<unsigned char, RecordSize> kept_{};  // the buffer when outside the window
+    const unsigned char* current_ = kept_.data();
+    mutable TextRecord record_;
+    mutable bool decoded_ = false;
 };
 
 }  // namespace vellumark

@@ -1,8 +1,6 @@
 #include "search/search_engine.h"
 
 #include <algorithm>
-#include <span>
-#include <vector>
 
 #include "data/document_opening.h"
 #include "search/text_match.h"
@@ -11,18 +9,14 @@
 namespace vellumark {
 namespace {
 
-// Records read from the file and searched in one go: about 64 KB. Esc is looked for
-// before each block, which is a few dozen microseconds of searching, so it stops the
-// search at once while looking costs next to nothing.
-constexpr std::size_t BlockRecords = 832;
+// Records examined between two looks for a waiting key. A look is a call into the
+// terminal, which asks the system at most once a millisecond; every 64 records keeps
+// its cost far below that of the search, and Esc still stops the search within
+// microseconds of the terminal reporting it.
+constexpr std::int32_t KeyCheckInterval = 64;
 
 // The page counter counts every record with a code from 36 to 94, the page-end codes.
 constexpr bool CountsAsPageEnd(std::int16_t code) { return code >= 36 && code <= 94; }
-
-std::int16_t LineCodeAt(std::span<const unsigned char> records, std::size_t record) {
-    const std::size_t at = record * RecordSize + RecordSize - 2;
-    return static_cast<std::int16_t>(records[at] | (records[at + 1] << 8));
-}
 
 // Reads every key waiting; true when one of them was Esc. The others are thrown away.
 bool EscWaiting(Console& console) {
@@ -38,26 +32,19 @@ enum class ScanEnd { Found, EndOfFile, Escape };
 
 // Examines the records of the open document from its position to its end, counting
 // pages in CurrentPage. On a match ContinuePoint becomes the record after it.
-ScanEnd ScanDocument(Reader& reader, TextMatcher& matcher, std::span<unsigned char> block) {
+ScanEnd ScanDocument(Reader& reader, const TextMatcher& matcher) {
     Document& document = reader.document;
     std::int16_t page = reader.viewer.CurrentPage;
     ScanEnd end = ScanEnd::EndOfFile;
-    while (!document.AtEnd()) {
-        if (EscWaiting(reader.console)) {
+    for (std::int32_t examined = 0; !document.AtEnd(); ++examined) {
+        if (examined % KeyCheckInterval == 0 && EscWaiting(reader.console)) {
             end = ScanEnd::Escape;
             break;
         }
-        const std::int32_t first = document.Position();
-        const std::int32_t count = document.ReadRecords(block);
-        if (count == 0) break;  // a read error ends the document like its end
-        const auto records = block.first(static_cast<std::size_t>(count) * RecordSize);
-        const std::size_t found = matcher.FirstRecordFound(records);
-        const std::size_t examined = std::min<std::size_t>(found + 1, static_cast<std::size_t>(count));
-        for (std::size_t i = 0; i < examined; ++i) {
-            if (CountsAsPageEnd(LineCodeAt(records, i))) ++page;
-        }
-        if (found < static_cast<std::size_t>(count)) {
-            reader.search.ContinuePoint = first + static_cast<std::int32_t>(found) + 1;
+        if (!document.ReadNext()) break;
+        if (CountsAsPageEnd(document.LineCode())) ++page;
+        if (matcher.FoundIn(document.Text())) {
+            reader.search.ContinuePoint = document.Position();
             end = ScanEnd::Found;
             break;
         }
@@ -72,8 +59,7 @@ bool Search(Reader& reader, int start, std::int32_t record, std::int16_t page,
             StoreId screenBeforeSearch) {
     reader.search.FoundFlag = 0;
     ShowSearchDisplay(reader.console, reader.settings);
-    TextMatcher matcher(reader.search.SearchMatch);
-    std::vector<unsigned char> block(BlockRecords * RecordSize);
+    const TextMatcher matcher(reader.search.SearchMatch);
     // Only the items the menu can show have documents to search.
     const int last = std::min<int>(reader.settings.ItemCount, MaxMenuItems);
     for (int n = start; n <= last; ++n) {
@@ -86,7 +72,7 @@ bool Search(Reader& reader, int start, std::int32_t record, std::int16_t page,
         DrawTitleLine(reader.console, reader.settings, header.title);
         if (n == start) reader.document.Seek(record);
 
-        const ScanEnd end = ScanDocument(reader, matcher, block);
+        const ScanEnd end = ScanDocument(reader, matcher);
         reader.document.Close();
         if (end == ScanEnd::Escape) {
             reader.console.BeepSelect();

@@ -1,6 +1,7 @@
 #include "search/text_match.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "data/document.h"
@@ -12,23 +13,30 @@ constexpr unsigned char UpperCase(unsigned char c) {
     return static_cast<unsigned char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
 }
 
-// Upper-cases eight bytes at a time in a 64-bit word: a byte below 128 whose low seven
-// bits lie from 'a' to 'z' loses 32. No byte carries into its neighbour.
-void UpperCaseBytes(const unsigned char* in, char* out, std::size_t size) {
+// Upper-cases eight bytes in a 64-bit word: a byte below 128 whose low seven bits lie
+// from 'a' to 'z' loses 32. No byte carries into its neighbour.
+inline void UpperCaseWord(const unsigned char* in, char* out) {
     constexpr std::uint64_t ones = 0x0101010101010101;
     constexpr std::uint64_t highBits = 0x8080808080808080;
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, in + i, 8);
-        const std::uint64_t low7 = word & ~highBits;
-        const std::uint64_t fromA = low7 + (0x80 - 'a') * ones;  // high bit: >= 'a'
-        const std::uint64_t pastZ = low7 + (0x7F - 'z') * ones;  // high bit: > 'z'
-        const std::uint64_t lower = (fromA ^ pastZ) & ~word & highBits;
-        word -= lower >> 2;
-        std::memcpy(out + i, &word, 8);
+    std::uint64_t word;
+    std::memcpy(&word, in, 8);
+    const std::uint64_t low7 = word & ~highBits;
+    const std::uint64_t fromA = low7 + (0x80 - 'a') * ones;  // high bit: >= 'a'
+    const std::uint64_t pastZ = low7 + (0x7F - 'z') * ones;  // high bit: > 'z'
+    const std::uint64_t lower = (fromA ^ pastZ) & ~word & highBits;
+    word -= lower >> 2;
+    std::memcpy(out, &word, 8);
+}
+
+// A word at a time; the last word may overlap the one before, which upper-cases those
+// bytes again to the same result.
+void UpperCaseBytes(const unsigned char* in, char* out, std::size_t size) {
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<char>(UpperCase(in[i]));
+        return;
     }
-    for (; i < size; ++i) out[i] = static_cast<char>(UpperCase(in[i]));
+    for (std::size_t i = 0; i + 8 < size; i += 8) UpperCaseWord(in + i, out + i);
+    UpperCaseWord(in + size - 8, out + size - 8);
 }
 
 }  // namespace
@@ -39,29 +47,25 @@ std::string UpperCaseAToZ(std::string_view text) {
     return upper;
 }
 
-std::size_t TextMatcher::FirstRecordFound(std::span<const unsigned char> records) {
-    const std::size_t count = records.size() / RecordSize;
-    const std::size_t size = records.size();
-    // The whole block is upper-cased in one pass and searched as one text; a place
-    // found counts only when it lies inside the text of one record.
-    upper_.resize(std::max(upper_.size(), size));
-    UpperCaseBytes(records.data(), upper_.data(), size);
+bool TextMatcher::FoundIn(std::string_view text) const {
+    const std::size_t length = std::min<std::size_t>(text.size(), MaxLineLength);
+    const std::size_t size = match_.size();
+    if (size > length) return false;
+    if (size == 0) return length > 0;
 
-    const char* const begin = upper_.data();
-    std::size_t from = 0;
-    while (from < size) {
-        const void* place = ::memmem(begin + from, size - from, match_.data(), match_.size());
-        if (place == nullptr) break;
-        const auto offset = static_cast<std::size_t>(static_cast<const char*>(place) - begin);
-        const std::size_t record = offset / RecordSize;
-        const std::size_t textStart = record * RecordSize + 1;
-        const std::size_t length = std::min<std::size_t>(records[record * RecordSize], MaxLineLength);
-        if (length > 0 && offset >= textStart && offset + match_.size() <= textStart + length) {
-            return record;
-        }
-        from = offset + 1;
+    std::array<char, MaxLineLength> upper;
+    UpperCaseBytes(reinterpret_cast<const unsigned char*>(text.data()), upper.data(), length);
+    // Each place that holds the first character, then the rest compared at once.
+    const char* place = upper.data();
+    const char* const lastStart = upper.data() + (length - size);
+    while (place <= lastStart) {
+        place = static_cast<const char*>(
+            std::memchr(place, match_[0], static_cast<std::size_t>(lastStart - place) + 1));
+        if (place == nullptr) return false;
+        if (std::memcmp(place + 1, match_.data() + 1, size - 1) == 0) return true;
+        ++place;
     }
-    return count;
+    return false;
 }
 
 }  // namespace vellumark

@@ -5,6 +5,12 @@
 
 namespace vellumark {
 
+// Where the viewer stood when Print or Save began; both put it back before returning.
+struct PrintSaveReturnPoint {
+    std::int16_t page = 1;
+    std::int32_t position = 0;
+};
+
 // The document on screen in the viewer.
 struct ViewerState {
     std::uint16_t CurrentDocument = 0;
@@ -12,6 +18,7 @@ struct ViewerState {
     std::int16_t PageCount = 0;
     std::uint16_t HasSections = 0;
     std::string DocumentTitle;  // at most 76
+    PrintSaveReturnPoint returnPoint;
 };
 
 }  // namespace vellumark

@@ -1,0 +1,184 @@
+#include "viewer/viewer.h"
+
+#include <string_view>
+
+#include "data/document_locating.h"
+#include "data/document_opening.h"
+#include "search/find.h"
+#include "viewer/page_rendering.h"
+
+namespace vellumark {
+namespace {
+
+// Closes the open document however the viewer is left, also when an exception
+// unwinds through it.
+class DocumentCloser {
+public:
+    explicit DocumentCloser(Document& document) : document_(document) {}
+    ~DocumentCloser() { document_.Close(); }
+    DocumentCloser(const DocumentCloser&) = delete;
+    DocumentCloser& operator=(const DocumentCloser&) = delete;
+
+private:
+    Document& document_;
+};
+
+// The page on screen is page 1. A page number at or below 1 (a broken page count) never
+// moves lower.
+bool OnFirstPage(const Reader& reader) { return reader.viewer.CurrentPage <= 1; }
+
+// The page on screen is the last page: its number is the page count, or nothing follows
+// it in the file (so that a page count that does not match the file cannot page past
+// the end).
+bool OnLastPage(const Reader& reader) {
+    return reader.viewer.CurrentPage == reader.viewer.PageCount || reader.document.AtEnd();
+}
+
+// The paging keys. Each one sounds BeepMove before it tests whether it can move, and
+// ends the found-text marking.
+ViewerNext PreviousPage(Reader& reader) {
+    reader.console.BeepMove();
+    reader.search.FoundFlag = 0;
+    if (OnFirstPage(reader)) return ViewerNext::Leave;
+    reader.viewer.CurrentPage = static_cast<std::int16_t>(reader.viewer.CurrentPage - 1);
+    FindPreviousPageStart(reader.document, reader.document.Position());
+    ShowPage(reader);
+    return ViewerNext::Stay;
+}
+
+ViewerNext NextPage(Reader& reader) {
+    reader.console.BeepMove();
+    reader.search.FoundFlag = 0;
+    if (OnLastPage(reader)) return ViewerNext::Leave;
+    reader.viewer.CurrentPage = static_cast<std::int16_t>(reader.viewer.CurrentPage + 1);
+    ShowPage(reader);
+    return ViewerNext::Stay;
+}
+
+ViewerNext FirstPage(Reader& reader) {
+    reader.search.FoundFlag = 0;
+    if (OnFirstPage(reader)) {
+        reader.console.BeepInvalid();
+        return ViewerNext::Stay;
+    }
+    reader.console.BeepMove();
+    reader.document.Seek(2);
+    reader.viewer.CurrentPage = 1;
+    ShowPage(reader);
+    return ViewerNext::Stay;
+}
+
+ViewerNext LastPage(Reader& reader) {
+    reader.search.FoundFlag = 0;
+    if (OnLastPage(reader)) {
+        reader.console.BeepInvalid();
+        return ViewerNext::Stay;
+    }
+    reader.console.BeepMove();
+    reader.viewer.CurrentPage = reader.viewer.PageCount;
+    FindLastPageStart(reader.document);
+    ShowPage(reader);
+    return ViewerNext::Stay;
+}
+
+ViewerNext PreviousSection(Reader& reader) {
+    reader.console.BeepMove();
+    reader.search.FoundFlag = 0;
+    if (OnFirstPage(reader)) return ViewerNext::Leave;
+    const PageStart start =
+        FindSectionStartBefore(reader.document, reader.document.Position(), reader.viewer.CurrentPage);
+    reader.viewer.CurrentPage = start.page;
+    ShowPage(reader);
+    return ViewerNext::Stay;
+}
+
+ViewerNext NextSection(Reader& reader) {
+    reader.console.BeepMove();
+    reader.search.FoundFlag = 0;
+    if (OnLastPage(reader)) return ViewerNext::Leave;
+    const auto start =
+        FindNextSectionStart(reader.document, reader.document.Position(), reader.viewer.CurrentPage);
+    if (!start) return ViewerNext::Leave;
+    reader.viewer.CurrentPage = start->page;
+    ShowPage(reader);
+    return ViewerNext::Stay;
+}
+
+ViewerNext LeaveForgettingSearch(Reader& reader) {
+    reader.console.BeepSelect();
+    reader.search.SearchMatch.clear();
+    return ViewerNext::Leave;
+}
+
+// ---- Commands of the other subsystems -------------------------------------------------
+// Find, Continue and Return (after a BeepSelect) and Print and Save are dispatched from
+// here. Until they are connected, each key is refused like any other.
+ViewerNext OtherSubsystemCommand(Reader& reader, std::string_view key) {
+    if (key == "F" || key == "C" || key == "R") {
+        reader.console.BeepSelect();
+        if (key == "F") return FindInViewer(reader);
+        if (key == "C") return ContinueSearch(reader);
+        return ReturnToOrigin(reader);
+    }
+    reader.console.BeepInvalid();
+    return ViewerNext::Stay;
+}
+// ----------------------------------------------------------------------------------------
+
+bool IsOtherSubsystemKey(std::string_view key) {
+    return key == "F" || key == "C" || key == "R" || key == "P" || key == "S";
+}
+
+ViewerNext Dispatch(Reader& reader, std::string_view key) {
+    if (key == "Esc") return LeaveForgettingSearch(reader);
+    if (key == "Up" || key == "PgUp") return PreviousPage(reader);
+    if (key == "Down" || key == "PgDn") return NextPage(reader);
+    if (key == "Home") return FirstPage(reader);
+    if (key == "End") return LastPage(reader);
+    if (key == "Minus") return PreviousSection(reader);
+    if (key == "Plus") return NextSection(reader);
+    if (IsOtherSubsystemKey(key)) return OtherSubsystemCommand(reader, key);
+    reader.console.BeepInvalid();
+    return ViewerNext::Stay;
+}
+
+}  // namespace
+
+void ShowPage(Reader& reader) {
+    ShowPageNumber(reader.console, reader.settings, reader.viewer.CurrentPage,
+                   reader.viewer.PageCount);
+    reader.console.RestoreScreen(StoreId::Store4);
+    DrawPage(reader.console, reader.document, reader.settings, reader.search);
+}
+
+void ViewDocument(Reader& reader, int n) {
+    Console& console = reader.console;
+    console.BeepSelect();
+    console.SaveScreen(StoreId::Store2);
+    PrepareViewerFrame(console, reader.settings);
+    if (!OpenDocument(reader.document, reader.directory, n, console, reader.settings,
+                      reader.CancelFlag)) {
+        console.RestoreScreen(StoreId::Store2);
+        reader.CancelFlag = 0;
+        return;
+    }
+    const DocumentCloser closer(reader.document);
+    const DocumentHeader header = ReadDocumentHeader(reader.document);
+    reader.viewer.HasSections = header.hasSections;
+    reader.viewer.PageCount = header.pageCount;
+    reader.viewer.DocumentTitle = header.title;
+    DrawTitleLine(console, reader.settings, reader.viewer.DocumentTitle);
+    reader.viewer.CurrentDocument = static_cast<std::uint16_t>(n);
+    reader.viewer.CurrentPage = 1;
+    ShowPage(reader);
+    reader.search.ContinuePoint = reader.document.Position();
+    ViewerLoop(reader);
+}
+
+void ViewerLoop(Reader& reader) {
+    const DocumentCloser closer(reader.document);
+    while (Dispatch(reader, reader.console.ReadKeyName()) == ViewerNext::Stay) {
+    }
+}
+
+}  // namespace vellumark
