@@ -19,10 +19,7 @@ bool ShowFoundPage(Reader& reader, StoreId screenBeforeSearch) {
     const std::int32_t match = reader.search.ContinuePoint - 1;
     document.Seek(match);
     // A match in a page-end record was counted for the page after it.
-    if (document.ReadNext() && document.Record().LineCode >= 36 &&
-        document.Record().LineCode <= 94) {
-        --reader.viewer.CurrentPage;
-    }
+    if (document.ReadNext() && CountsAsPageEnd(document.LineCode())) --reader.viewer.CurrentPage;
     document.Seek(FindPageStart(document, match));
     ShowPage(reader);
     reader.search.ContinuePoint = document.Position();
@@ -188,7 +185,9 @@ ViewerNext ContinueSearch(Reader& reader) {
     }
 
     RestoreOriginState(reader);
-    if (!ReopenOrigin(reader, StoreId::Store3, true)) {
+    // A Find begun on the menu screen has no origin document to open again: the report
+    // (or the given-up search) leads straight back to the menu.
+    if (search.origin.fromMenu != 1 && !ReopenOrigin(reader, StoreId::Store3, true)) {
         reader.CancelFlag = 0;
         return ViewerNext::Leave;
     }

@@ -15,9 +15,6 @@ namespace {
 // microseconds of the terminal reporting it.
 constexpr std::int32_t KeyCheckInterval = 64;
 
-// The page counter counts every record with a code from 36 to 94, the page-end codes.
-constexpr bool CountsAsPageEnd(std::int16_t code) { return code >= 36 && code <= 94; }
-
 // Reads every key waiting; true when one of them was Esc. The others are thrown away.
 bool EscWaiting(Console& console) {
     while (console.KeyWaiting()) {
