@@ -252,15 +252,8 @@ void BM_GrepCountIgnoreCase(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * TheCollection().bytes);
 }
 
-// One look for a waiting key, as the search makes it: what 64 records pay for it.
-void BM_KeyWaitingLook(benchmark::State& state) {
-    BenchReader bench(TheCollection().directory, DocumentCount);
-    for (auto _ : state) benchmark::DoNotOptimize(bench.reader.console.KeyWaiting());
-}
-
 BENCHMARK(BM_SearchAllDocuments)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GrepCountIgnoreCase)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_KeyWaitingLook);
 
 // How long after Esc is reported the search stops, at several points of the search.
 double WorstEscStopMilliseconds() {
@@ -287,6 +280,18 @@ void Summary() {
     std::printf("peak RSS of a process searching 1, 10 and %d documents: %ld, %ld, %ld KB\n",
                 DocumentCount, PeakOfSearch(1), PeakOfSearch(10), PeakOfSearch(DocumentCount));
     std::printf("worst stop after Esc: %.2f ms\n", WorstEscStopMilliseconds());
+
+    // What looking for Esc costs: the looks one search makes, at the price of one look.
+    BenchReader bench(TheCollection().directory, DocumentCount);
+    bench.Search();
+    const long looks = bench.terminal.calls;
+    constexpr int timedLooks = 1'000'000;
+    const double lookSeconds = Seconds([&] {
+        for (int i = 0; i < timedLooks; ++i) benchmark::DoNotOptimize(bench.reader.console.KeyWaiting());
+    }) / timedLooks;
+    std::printf("looking for Esc: %ld looks of %.1f ns = %.2f ms, %.1f%% of the search\n", looks,
+                lookSeconds * 1e9, looks * lookSeconds * 1e3,
+                100.0 * looks * lookSeconds / bestSearchSeconds);
 }
 
 }  // namespace
