@@ -111,8 +111,9 @@ ViewerNext LeaveForgettingSearch(Reader& reader) {
 }
 
 // ---- Commands of the other subsystems -------------------------------------------------
-// Find, Continue and Return (after a BeepSelect) and Print and Save are dispatched from
-// here. Until they are connected, each key is refused like any other.
+// F, C and R sound BeepSelect and run FindInViewer, ContinueSearch and ReturnToOrigin;
+// P and S run PrintCommand and SaveCommand. Each returns what the loop does next. Until
+// they are connected here, each of these keys is refused like any other.
 ViewerNext OtherSubsystemCommand(Reader& reader, std::string_view key) {
     if (key == "F" || key == "C" || key == "R") {
         reader.console.BeepSelect();

@@ -98,8 +98,11 @@ TEST(DocumentLocating, WalksFindTheirPageOrSection) {
         {Walk::CurrentSectionStart, &SectionedShape, 16, 0, 10, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.shape->name) + ", walk " + std::to_string(int(c.walk)) +
-                     " from " + std::to_string(c.start));
+        const char* walkNames[] = {"FindPageStart", "FindPreviousPageStart", "FindLastPageStart",
+                                   "FindNextSectionStart", "FindSectionStartBefore",
+                                   "FindCurrentSectionStart"};
+        SCOPED_TRACE(std::string(walkNames[int(c.walk)]) + " from " + std::to_string(c.start) +
+                     ", " + c.shape->name);
         TempDirectory directory;
         Document document;
         OpenShape(directory, *c.shape, document);

@@ -185,7 +185,7 @@ TEST(Viewer, OtherKeysAreRefusedAndLeaveTheScreenAlone) {
     EXPECT_FALSE(f.View(1, "PgDn"));
     const ScreenImage page2 = f.test.console().Screen();
     f.test.tones.Clear();
-    EXPECT_FALSE(f.View(1, "PgDn F10 Left Right Enter X Space P S"));
+    EXPECT_FALSE(f.View(1, "PgDn F10 Left Right Enter X Space Ins Alt+D"));
     EXPECT_EQ(f.test.tones.Invalids(), 8);
     EXPECT_EQ(f.test.console().Screen(), page2);
 }
