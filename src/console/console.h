@@ -29,6 +29,11 @@ public:
 
     void SaveScreen(StoreId store);
     void RestoreScreen(StoreId store);
+    // Copies a screen image kept outside the four stores onto the visible screen.
+    void ShowImage(const ScreenImage& image) {
+        screen_ = image;
+        Touch();
+    }
 
     void DrawBox(int x, int y, int width, int height, int foreground, int background);
     // The same box with its frame in `frameColour`: for the boxes drawn before the

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "console/screen_image.h"
+
 namespace vellumark {
 
 // Where the current Find started.
@@ -15,6 +17,9 @@ struct SearchOrigin {
     std::int16_t pageCount = 0;
     std::uint16_t hasSections = 0;
     std::string title;
+    // The whole screen as it was when the Find started. Store1 holds it too, but Print
+    // and Save reuse Store1, so Return shows this copy.
+    ScreenImage screen{};
 };
 
 struct SearchState {
@@ -24,6 +29,9 @@ struct SearchState {
     std::int16_t FoundPage = 0;
     std::int32_t ContinuePoint = 0;
     SearchOrigin origin;
+    // The title (record 1) of the document the search is reading, or has found the
+    // text in.
+    std::string searchedTitle;
 };
 
 }  // namespace vellumark

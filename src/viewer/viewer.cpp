@@ -4,6 +4,7 @@
 
 #include "data/document_locating.h"
 #include "data/document_opening.h"
+#include "search/find.h"
 #include "viewer/page_rendering.h"
 
 namespace vellumark {
@@ -114,7 +115,12 @@ ViewerNext LeaveForgettingSearch(Reader& reader) {
 // P and S run PrintCommand and SaveCommand. Each returns what the loop does next. Until
 // they are connected here, each of these keys is refused like any other.
 ViewerNext OtherSubsystemCommand(Reader& reader, std::string_view key) {
-    (void)key;
+    if (key == "F" || key == "C" || key == "R") {
+        reader.console.BeepSelect();
+        if (key == "F") return FindInViewer(reader);
+        if (key == "C") return ContinueSearch(reader);
+        return ReturnToOrigin(reader);
+    }
     reader.console.BeepInvalid();
     return ViewerNext::Stay;
 }
