@@ -95,7 +95,7 @@ void RememberViewerOrigin(Reader& reader) {
 
 }  // namespace
 
-void FindFromMenu(Reader& reader) {
+bool FindFromMenu(Reader& reader) {
     Console& console = reader.console;
     console.SaveScreen(StoreId::Store1);
     console.SaveScreen(StoreId::Store2);
@@ -109,7 +109,7 @@ void FindFromMenu(Reader& reader) {
         reader.CancelFlag = 0;
         reader.SelectedItem = selectedItem;
         console.RestoreScreen(StoreId::Store2);
-        return;
+        return false;
     }
     if (!SearchAllDocuments(reader) || !ShowFoundPage(reader, StoreId::Store1)) {
         console.RestoreScreen(StoreId::Store2);
@@ -118,12 +118,13 @@ void FindFromMenu(Reader& reader) {
         ForgetSearch(reader.search);
         console.RestoreScreen(StoreId::Store2);
         reader.SelectedItem = selectedItem;
-        return;
+        return false;
     }
     ViewerLoop(reader);
     // The menu screen is back for the menu loop, which repaints the items and the
-    // highlight on SelectedItem, as after every way out of this command.
+    // highlight on SelectedItem.
     console.RestoreScreen(StoreId::Store2);
+    return true;
 }
 
 ViewerNext FindInViewer(Reader& reader) {

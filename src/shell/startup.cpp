@@ -8,6 +8,7 @@
 #include "shell/closing_screens.h"
 #include "shell/menu_grid.h"
 #include "shell/menu_screen.h"
+#include "search/find.h"
 #include "shell/pending_commands.h"
 #include "viewer/viewer.h"
 
@@ -39,6 +40,15 @@ void LoadCollectionSettings(Reader& reader) {
 void OpenDocumentCommand(Reader& reader, int n) {
     if (!ViewDocument(reader, n)) return;
     reader.console.RestoreScreen(StoreId::Store2);
+    PaintMenuItems(reader);
+    HighlightSelectedItem(reader);
+}
+
+// F: Find through all menu documents; after a find the viewer ran, and the menu comes
+// back highlighting the item found (or the one Return went back to).
+void FindCommand(Reader& reader) {
+    reader.console.BeepSelect();
+    if (!FindFromMenu(reader)) return;
     PaintMenuItems(reader);
     HighlightSelectedItem(reader);
 }

@@ -46,6 +46,60 @@ TEST_F(MenuLoopKeys, MovesKeepGoingAcrossCommands) {
     EXPECT_EQ(t.tones.Moves(), 3);
 }
 
+// Each item's document is one page that names the item; Information and Distribution
+// (21 and 22) name themselves.
+void WriteItemDocuments(const TestReader& t, int itemCount) {
+    for (int n = 1; n <= itemCount + 2; ++n) {
+        WriteDocument(t.directory.path(), n, "Document " + std::to_string(n),
+                      {{"Text of document " + std::to_string(n), 40}});
+    }
+}
+
+TEST(MenuLoopDocuments, DocumentCommandsOpenTheViewerAndComeBackToTheSameMenu) {
+    struct Case {
+        const char* keys;
+        int document;
+    };
+    for (const Case& c : {Case{"Down Enter Esc", 2}, Case{"Down d Esc", 22},
+                          Case{"Down Alt+I PgDn", 21}}) {
+        SCOPED_TRACE(c.keys);
+        MenuReader r(20);
+        WriteItemDocuments(r, 20);
+        r.ShowMenu();
+        r.RunMenu(c.keys);
+        EXPECT_EQ(r.reader.viewer.CurrentDocument, c.document);
+        EXPECT_EQ(r.reader.viewer.DocumentTitle, "Document " + std::to_string(c.document));
+        EXPECT_EQ(r.reader.SelectedItem, 2);
+        EXPECT_EQ(r.ItemAttribute(2), Attribute(r.reader.settings.HighlightBarColours));
+        EXPECT_EQ(r.ItemAttribute(1), Attribute(r.reader.settings.MenuItemColours));
+        EXPECT_EQ(r.TextAt(1, 2, 7), "  <Esc>");
+        EXPECT_FALSE(r.reader.document.IsOpen());
+    }
+}
+
+TEST_F(MenuLoopKeys, EscAtTheMissingFilePromptLeavesTheMenuAsItWas) {
+    t.RunMenu("Down");
+    const ScreenImage before = t.console().Screen();
+    t.RunMenu("Enter Esc");
+    EXPECT_EQ(t.console().Screen(), before);
+    EXPECT_EQ(t.reader.SelectedItem, 2);
+    EXPECT_EQ(t.reader.CancelFlag, 0);
+}
+
+TEST_F(MenuLoopKeys, AfterAFindTheFoundItemIsHighlighted) {
+    WriteItemDocuments(t, 20);
+    t.RunMenu("F 'document' Space '3' Enter Esc");
+    EXPECT_EQ(t.reader.SelectedItem, 3);
+    EXPECT_EQ(t.reader.viewer.CurrentDocument, 3);
+    EXPECT_EQ(t.ItemAttribute(3), Attribute(t.reader.settings.HighlightBarColours));
+    EXPECT_EQ(t.ItemAttribute(1), Attribute(t.reader.settings.MenuItemColours));
+
+    t.RunMenu("F 'nowhere' Enter Space");  // not found: the report, then the menu
+    EXPECT_EQ(t.reader.SelectedItem, 3);
+    EXPECT_EQ(t.ItemAttribute(3), Attribute(t.reader.settings.HighlightBarColours));
+    EXPECT_TRUE(t.reader.search.SearchMatch.empty());
+}
+
 TEST(StartUp, MissingSettingsFileEndsBeforeTheMenuIsShown) {
     TestReader t;
     t.console().WriteAt(1, 1, "old", 2, 0);
