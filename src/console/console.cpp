@@ -65,12 +65,17 @@ void Console::RestoreScreen(StoreId store) {
 }
 
 void Console::DrawBox(int x, int y, int width, int height, int foreground, int background) {
+    DrawBox(x, y, width, height, foreground, background, settings_.HotKeyColour);
+}
+
+void Console::DrawBox(int x, int y, int width, int height, int foreground, int background,
+                      int frameColour) {
     SetTextBackground(background);
     SetTextColour(foreground);
     const std::string blanks(static_cast<std::size_t>(std::max(width, 0)), ' ');
     for (int row = y; row < y + height; ++row) WriteAt(x, row, blanks, foreground, background);
 
-    SetTextColour(settings_.HotKeyColour);
+    SetTextColour(frameColour);
     const int left = x + 1;
     const int right = x + width - 2;
     const int top = y;
@@ -110,14 +115,15 @@ void Console::MoveCursor(int column, int row) {
     Touch();
 }
 
+// Only the background survives a new foreground: a code above 15 blinks, any other
+// code stops a blink set before.
 void Console::SetTextColour(int code) {
-    const int blink = code > 15 ? 0x80 : (textAttribute_ & 0x80);
-    const int foreground = code > 15 ? code % 16 : code;
-    textAttribute_ = static_cast<std::uint8_t>((textAttribute_ & 0x70) | blink | foreground);
+    const int blink = code > 15 ? 0x80 : 0;
+    textAttribute_ = static_cast<std::uint8_t>((textAttribute_ & 0x70) | blink | (code & 0x0F));
 }
 
 void Console::SetTextBackground(int code) {
-    textAttribute_ = static_cast<std::uint8_t>((textAttribute_ & 0x8F) | ((code % 8) << 4));
+    textAttribute_ = static_cast<std::uint8_t>((textAttribute_ & 0x8F) | ((code & 0x07) << 4));
 }
 
 void Console::WriteAtCursor(std::string_view text) {

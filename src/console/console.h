@@ -31,6 +31,10 @@ public:
     void RestoreScreen(StoreId store);
 
     void DrawBox(int x, int y, int width, int height, int foreground, int background);
+    // The same box with its frame in `frameColour`: for the boxes drawn before the
+    // settings, and so HotKeyColour, are loaded.
+    void DrawBox(int x, int y, int width, int height, int foreground, int background,
+                 int frameColour);
 
     // Cursor writes in CurrentTextColours.
     void ClearScreen();

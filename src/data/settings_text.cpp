@@ -1,0 +1,235 @@
+// The text form of MENU.DAT: one value per line, in the order of the Settings record,
+// then one line per menu item.
+#include <algorithm>
+#include <string>
+
+#include "data/settings_file.h"
+
+namespace vellumark {
+namespace {
+
+constexpr char EndOfFile = '\x1A';  // Ctrl-Z ends the file wherever it stands
+constexpr std::size_t TitleMaximum = 80;
+constexpr std::size_t FooterMaximum = 255;
+constexpr std::size_t SaveFileNameMaximum = 36;
+constexpr std::size_t PatternLength = 2;
+constexpr std::size_t ReservedLineMaximum = 1;
+constexpr std::size_t ItemLineMaximum = 255;
+constexpr std::size_t ItemNameMaximum = 80;
+constexpr int YearPosition = 20;
+constexpr int YearLength = 4;
+
+std::string Cut(std::string_view text, std::size_t maximum) {
+    return std::string(text.substr(0, std::min(text.size(), maximum)));
+}
+
+// Reads the lines of a settings file one field at a time, keeping the number of the
+// line it stands on so that an unreadable number can be named.
+class SettingsReader {
+  public:
+    explicit SettingsReader(std::string_view text) : text_(text.substr(0, text.find(EndOfFile))) {}
+
+    // The next line as it stands, without its line end (CR LF or LF); empty at the end.
+    std::string_view ReadLine() {
+        if (position_ >= text_.size()) return {};
+        std::size_t end = text_.find('\n', position_);
+        if (end == std::string_view::npos) end = text_.size();
+        std::string_view line = text_.substr(position_, end - position_);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        position_ = end + 1;
+        ++lineNumber_;
+        return line;
+    }
+
+    std::string ReadText(std::size_t maximum) { return Cut(ReadLine(), maximum); }
+
+    // Blanks, control characters and empty lines before the number are passed over;
+    // the rest of the number's line is ignored. At the end of the file the number is 0.
+    std::uint8_t ReadNumber() {
+        while (position_ < text_.size() && static_cast<unsigned char>(text_[position_]) <= ' ') {
+            if (text_[position_] == '\n') ++lineNumber_;
+            ++position_;
+        }
+        std::size_t end = position_;
+        while (end < text_.size() && static_cast<unsigned char>(text_[end]) > ' ') ++end;
+        const std::string_view word = text_.substr(position_, end - position_);
+        position_ = end;
+        const int numberLine = lineNumber_ + 1;
+        if (position_ < text_.size()) ReadLine();
+        if (word.empty()) return 0;
+        const std::optional<std::uint8_t> value = NumberOfWord(word);
+        if (!value && badNumberLine == 0) badNumberLine = numberLine;
+        return value.value_or(0);
+    }
+
+    int badNumberLine = 0;
+
+  private:
+    // An optional sign, then decimal digits or "$" and hexadecimal digits; the low
+    // eight bits of the value.
+    static std::optional<std::uint8_t> NumberOfWord(std::string_view word) {
+        bool negative = false;
+        if (word.front() == '+' || word.front() == '-') {
+            negative = word.front() == '-';
+            word.remove_prefix(1);
+        }
+        unsigned base = 10;
+        if (!word.empty() && word.front() == '$') {
+            base = 16;
+            word.remove_prefix(1);
+        }
+        if (word.empty()) return std::nullopt;
+        unsigned value = 0;
+        for (char character : word) {
+            const int digit = DigitValue(character);
+            if (digit < 0 || static_cast<unsigned>(digit) >= base) return std::nullopt;
+            value = (value * base + static_cast<unsigned>(digit)) & 0xFF;
+        }
+        if (negative) value = (0x100 - value) & 0xFF;
+        return static_cast<std::uint8_t>(value);
+    }
+
+    static int DigitValue(char character) {
+        if (character >= '0' && character <= '9') return character - '0';
+        if (character >= 'A' && character <= 'F') return character - 'A' + 10;
+        if (character >= 'a' && character <= 'f') return character - 'a' + 10;
+        return -1;
+    }
+
+    std::string_view text_;
+    std::size_t position_ = 0;
+    int lineNumber_ = 0;  // lines read so far
+};
+
+// Characters 20 to 23 of a footer hold the year: four characters are deleted there
+// (only what there is) and the year is inserted (appended when the footer is shorter).
+void PutYear(std::string& footer, const std::string& yearText) {
+    if (footer.size() >= YearPosition) footer.erase(YearPosition - 1, YearLength);
+    footer.insert(std::min<std::size_t>(YearPosition - 1, footer.size()), yearText);
+    if (footer.size() > FooterMaximum) footer.resize(FooterMaximum);
+}
+
+// A pattern is always two characters: a missing second one becomes a blank.
+std::string PatternOf(std::string pattern) {
+    pattern.resize(PatternLength, ' ');
+    return pattern;
+}
+
+std::string ItemNameOf(std::string_view line) {
+    line = line.substr(0, std::min(line.size(), ItemLineMaximum));
+    const std::size_t last = line.find_last_not_of(' ');
+    line = last == std::string_view::npos ? std::string_view{} : line.substr(0, last + 1);
+    return Cut(line, ItemNameMaximum);
+}
+
+void ReadPair(SettingsReader& reader, ColourPair& pair) {
+    pair.foreground = reader.ReadNumber();
+    pair.background = reader.ReadNumber();
+}
+
+}  // namespace
+
+ParsedSettings ParseSettingsText(std::string_view text, std::optional<int> year) {
+    ParsedSettings parsed;
+    Settings& s = parsed.settings;
+    SettingsReader reader(text);
+
+    s.TitleText = reader.ReadText(TitleMaximum);
+    s.MenuFooterText = reader.ReadText(FooterMaximum);
+    s.TextFooterText = reader.ReadText(FooterMaximum);
+    if (year) {
+        const std::string yearText = std::to_string(std::max(*year, 1995));
+        PutYear(s.MenuFooterText, yearText);
+        PutYear(s.TextFooterText, yearText);
+    }
+    s.ItemCount = reader.ReadNumber();
+    s.PrintSaveEnabled = reader.ReadNumber();
+    s.OptionsEnabled = reader.ReadNumber();
+    for (int column = 1; column <= 4; ++column) s.GridColumns[column] = reader.ReadNumber();
+    s.SaveFileName = reader.ReadText(SaveFileNameMaximum);
+    for (ColourPair* pair :
+         {&s.MenuItemColours, &s.HighlightBarColours, &s.TextBodyColours, &s.TitleColours,
+          &s.HighlightedLinesColours, &s.FoundTextColours, &s.PatternColours}) {
+        ReadPair(reader, *pair);
+    }
+    s.OddLinePattern = PatternOf(reader.ReadText(PatternLength));
+    s.EvenLinePattern = PatternOf(reader.ReadText(PatternLength));
+    s.PatternOnLines1And25 = reader.ReadNumber();
+    for (ColourPair* pair :
+         {&s.Line1Colours, &s.Line25Colours, &s.BarLinesColours, &s.BarHighlightColours}) {
+        ReadPair(reader, *pair);
+    }
+    s.HotKeyColour = reader.ReadNumber();
+    s.TextBorderOn = reader.ReadNumber();
+    ReadPair(reader, s.TextBorderColours);
+    s.SoundOn = reader.ReadNumber();
+    s.EnglishSpelling = reader.ReadNumber();
+    for (int line = 1; line <= 7; ++line)
+        s.ReservedLines[line] = reader.ReadText(ReservedLineMaximum);
+
+    // Names beyond the table are kept as they stand, so that a rewrite loses none.
+    for (int item = 1; item <= s.ItemCount; ++item) {
+        const std::string_view line = reader.ReadLine();
+        if (item <= MaxMenuItems) {
+            parsed.items.names[item] = ItemNameOf(line);
+        } else {
+            parsed.items.linesBeyondTable.emplace_back(line);
+        }
+    }
+    parsed.badNumberLine = reader.badNumberLine;
+    return parsed;
+}
+
+std::string SettingsFileText(const Settings& s, const MenuItems& items) {
+    std::string text;
+    const auto line = [&text](std::string_view value, std::size_t maximum) {
+        text += value.substr(0, std::min(value.size(), maximum));
+        text += "\r\n";
+    };
+    const auto number = [&line](std::uint8_t value) { line(std::to_string(value), 3); };
+    const auto pair = [&number](const ColourPair& colours) {
+        number(colours.foreground);
+        number(colours.background);
+    };
+
+    line(s.TitleText, TitleMaximum);
+    line(s.MenuFooterText, FooterMaximum);
+    line(s.TextFooterText, FooterMaximum);
+    number(s.ItemCount);
+    number(s.PrintSaveEnabled);
+    number(s.OptionsEnabled);
+    for (int column = 1; column <= 4; ++column) number(s.GridColumns[column]);
+    line(s.SaveFileName, SaveFileNameMaximum);
+    for (const ColourPair* colours :
+         {&s.MenuItemColours, &s.HighlightBarColours, &s.TextBodyColours, &s.TitleColours,
+          &s.HighlightedLinesColours, &s.FoundTextColours, &s.PatternColours}) {
+        pair(*colours);
+    }
+    line(s.OddLinePattern, PatternLength);
+    line(s.EvenLinePattern, PatternLength);
+    number(s.PatternOnLines1And25);
+    for (const ColourPair* colours :
+         {&s.Line1Colours, &s.Line25Colours, &s.BarLinesColours, &s.BarHighlightColours}) {
+        pair(*colours);
+    }
+    number(s.HotKeyColour);
+    number(s.TextBorderOn);
+    pair(s.TextBorderColours);
+    number(s.SoundOn);
+    number(s.EnglishSpelling);
+    for (int reserved = 1; reserved <= 7; ++reserved)
+        line(s.ReservedLines[reserved], ReservedLineMaximum);
+
+    for (int item = 1; item <= std::min<int>(s.ItemCount, MaxMenuItems); ++item) {
+        line(items.names[item], ItemNameMaximum);
+    }
+    const std::size_t linesBeyond = std::max(int{s.ItemCount} - MaxMenuItems, 0);
+    for (std::size_t beyond = 0; beyond < linesBeyond; ++beyond) {
+        const bool held = beyond < items.linesBeyondTable.size();
+        line(held ? std::string_view(items.linesBeyondTable[beyond]) : std::string_view{},
+             std::string_view::npos);
+    }
+    return text;
+}
+
+}  // namespace vellumark
