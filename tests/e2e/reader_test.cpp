@@ -51,8 +51,9 @@ TEST(ReaderProgram, MissingSettingsFileLeavesItsBoxAboveTheShell) {
     });
     ASSERT_NE(found, lines.end()) << terminal.Dump();
     const auto row = static_cast<std::size_t>(found - lines.begin());  // screen row 13
-    EXPECT_EQ(lines[row].substr(23, 31), " MENU.DAT data file not found! ");
-    EXPECT_EQ(lines[row + 1].substr(19, 22), " Vellumark aborted... ");
+    const auto cells = terminal.Cells();
+    EXPECT_EQ(CellText(cells[row], 24, 31), " MENU.DAT data file not found! ");
+    EXPECT_EQ(CellText(cells[row + 1], 20, 22), " Vellumark aborted... ");
     std::string top = "┌";
     for (int i = 0; i < 40; ++i) top += "─";
     top += "┐";
@@ -60,7 +61,6 @@ TEST(ReaderProgram, MissingSettingsFileLeavesItsBoxAboveTheShell) {
     // The whole screen came before the shell's next line.
     EXPECT_EQ(lines[row + 12 + 1], "[exit 0]") << terminal.Dump();
 
-    const auto cells = terminal.Cells();
     const ScreenCell& text = cells[row][24];  // the M of MENU.DAT
     EXPECT_EQ(text.glyph, "M");
     EXPECT_EQ(text.foreground, 0);

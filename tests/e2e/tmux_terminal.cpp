@@ -148,6 +148,14 @@ std::vector<ScreenRowCells> ParseCapture(const std::string& capture, int columns
     return rows;
 }
 
+std::string CellText(const ScreenRowCells& row, int column, int length) {
+    std::string text;
+    for (int i = column - 1; i < column - 1 + length && i < static_cast<int>(row.size()); ++i) {
+        text += row[static_cast<std::size_t>(i)].glyph;
+    }
+    return text;
+}
+
 std::string ShellQuote(const std::string& text) {
     std::string quoted = "'";
     for (char character : text) quoted += character == '\'' ? std::string("'\\''") : std::string(1, character);

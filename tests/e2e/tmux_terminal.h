@@ -37,6 +37,9 @@ using ScreenRowCells = std::vector<ScreenCell>;
 // Reads the output of `capture-pane -e`: text with SGR sequences, one line a row.
 std::vector<ScreenRowCells> ParseCapture(const std::string& capture, int columns);
 
+// The glyphs of `length` cells from `column` (1-based).
+std::string CellText(const ScreenRowCells& row, int column, int length);
+
 // A tmux server of its own with one window running a shell command in a terminal of
 // the given size (TERM tmux-256color, a UTF-8 locale, no status line). The server is
 // killed at the end.
