@@ -57,6 +57,12 @@ termios CurrentModes() {
     return modes;
 }
 
+// "TERM=xterm": names the terminal in the messages of one that cannot be used.
+std::string TermSetting() {
+    const char* type = std::getenv("TERM");
+    return std::string("TERM=") + (type != nullptr ? type : "");
+}
+
 bool LocaleIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
 // The curses screen, ended (full-screen mode left, modes restored) when it goes.
@@ -65,9 +71,7 @@ public:
     CursesSession() {
         screen_ = newterm(nullptr, stdout, stdin);
         if (screen_ == nullptr) {
-            const char* type = std::getenv("TERM");
-            throw TerminalUnavailable(std::string("cannot set up the terminal (TERM=") +
-                                      (type != nullptr ? type : "") + ")");
+            throw TerminalUnavailable("cannot set up the terminal (" + TermSetting() + ")");
         }
         set_term(screen_);
     }
@@ -138,6 +142,10 @@ struct NcursesTerminal::Screen {
 };
 
 NcursesTerminal::Screen::Screen() {
+    // A full screen needs a terminal that can put the cursor anywhere.
+    if (TerminfoString("cup").empty()) {
+        throw TerminalUnavailable("the terminal cannot move its cursor (" + TermSetting() + ")");
+    }
     SetUpModes();
     SetUpColours();
     guard.ArmCrashRestore(ResetSequence(), STDOUT_FILENO, savedModes);

@@ -30,14 +30,26 @@ TEST(ReaderProgram, WithoutATerminalItSaysSoAndEndsWithStatusOne) {
     ExpectOneErrorLine(result.err);
 }
 
-TEST(ReaderProgram, OutputNotATerminalLeavesTheTerminalAlone) {
+TEST(ReaderProgram, TerminalThatCannotBeUsedIsLeftAlone) {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    TmuxTerminal terminal(ShellQuote(VELLUMARK_BINARY) + " > out.txt 2> err.txt; echo \"[exit $?]\"; exec sleep 600");
-    ASSERT_TRUE(terminal.WaitForText("[exit ")) << terminal.Dump();
-    EXPECT_EQ(terminal.Lines().front(), "[exit 1]");
-    EXPECT_EQ(terminal.Format("#{alternate_on}"), "0");
-    EXPECT_EQ(ReadWhole(terminal.Directory() / "out.txt"), "");
-    ExpectOneErrorLine(ReadWhole(terminal.Directory() / "err.txt"));
+    const std::string program = ShellQuote(VELLUMARK_BINARY);
+    const struct {
+        std::string name;
+        std::string command;
+    } cases[] = {
+        {"output to a file", program + " > out.txt 2> err.txt"},
+        {"unknown terminal type", "TERM=no-such-terminal " + program + " > out.txt 2> err.txt"},
+        {"terminal without cursor addressing", "TERM=dumb " + program + " > out.txt 2> err.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TmuxTerminal terminal(c.command + "; echo \"[exit $?]\"; exec sleep 600");
+        ASSERT_TRUE(terminal.WaitForText("[exit ")) << terminal.Dump();
+        EXPECT_EQ(terminal.Lines().front(), "[exit 1]");
+        EXPECT_EQ(terminal.Format("#{alternate_on}"), "0");
+        EXPECT_EQ(ReadWhole(terminal.Directory() / "out.txt"), "");
+        ExpectOneErrorLine(ReadWhole(terminal.Directory() / "err.txt"));
+    }
 }
 
 TEST(ReaderProgram, MissingSettingsFileLeavesItsBoxAboveTheShell) {

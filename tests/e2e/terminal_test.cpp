@@ -179,6 +179,19 @@ TEST_F(ProbeTerminal, FinishLeavesTheLastScreenOnTheNormalScreen) {
     EXPECT_EQ(colours[3].foreground, 9);
 }
 
+TEST(ProbeWithoutUtf8, LinesUseTheAlternateCharacterSetAndTheRestAsciiStandIns) {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    TmuxTerminal terminal("LC_ALL=C " + ShellQuote(VELLUMARK_TERMINAL_PROBE) + "; exec sleep 600");
+    ASSERT_TRUE(terminal.WaitForText("Keys:")) << terminal.Dump();
+    const std::vector<std::string> lines = terminal.Lines();
+    EXPECT_EQ(lines[0], "@@v`**~#o#mfdd*+,|!PS_|-.+,L--.^");
+    EXPECT_EQ(lines[1], "CueaaaaceeeiiiAAEaAooouuyOUc}YPfaiounNao?--24!<>");  // } is the pound sign
+    EXPECT_EQ(lines[2], "haaxuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl0####");
+    // The frame letters are drawn in the alternate set (shifted out and back in).
+    EXPECT_NE(terminal.CaptureWithCodes().find("\x0ehaaxuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl0\x0f####"),
+              std::string::npos);
+}
+
 class ProbeEnding : public ProbeTerminal, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ProbeEnding, SignalLeavesTheTerminalAsItWas) {

@@ -191,9 +191,9 @@ std::vector<std::string> TmuxTerminal::Lines() {
     return lines;
 }
 
-std::vector<ScreenRowCells> TmuxTerminal::Cells() {
-    return ParseCapture(Tmux({"capture-pane", "-p", "-e", "-t", "e2e"}).out, columns_);
-}
+std::vector<ScreenRowCells> TmuxTerminal::Cells() { return ParseCapture(CaptureWithCodes(), columns_); }
+
+std::string TmuxTerminal::CaptureWithCodes() { return Tmux({"capture-pane", "-p", "-e", "-t", "e2e"}).out; }
 
 std::string TmuxTerminal::Format(const std::string& format) {
     std::string value = Tmux({"display-message", "-p", "-t", "e2e", format}).out;

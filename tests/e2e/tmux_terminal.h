@@ -56,6 +56,8 @@ public:
     // The rows of the screen as plain text, trailing blanks cut.
     std::vector<std::string> Lines();
     std::vector<ScreenRowCells> Cells();
+    // The screen with tmux's escape sequences for attributes and character sets.
+    std::string CaptureWithCodes();
     // A tmux format of the pane, such as "#{alternate_on}".
     std::string Format(const std::string& format);
 
