@@ -20,7 +20,8 @@ constexpr std::int16_t Amplitude = 6000;
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 std::vector<std::int16_t> SquareWave(int frequencyHz, int durationMs) {
-    const auto frames = static_cast<std::size_t>(SampleRate) * static_cast<unsigned>(durationMs) / 1000;
+    const auto frames =
+        static_cast<std::size_t>(SampleRate) * static_cast<unsigned>(durationMs) / 1000;
     std::vector<std::int16_t> samples(frames);
     for (std::size_t i = 0; i < frames; ++i) {
         const bool high = (i * 2 * static_cast<unsigned>(frequencyHz) / SampleRate) % 2 == 0;
@@ -45,8 +46,8 @@ struct AlsaToneDevice::Device {
             return false;
         }
         if (snd_pcm_nonblock(pcm, 0) < 0) return false;
-        if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, SampleRate, 1,
-                               LatencyMicroseconds) < 0) {
+        if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
+                               SampleRate, 1, LatencyMicroseconds) < 0) {
             return false;
         }
         return StartAfterOnePeriod();
@@ -60,7 +61,8 @@ struct AlsaToneDevice::Device {
         snd_pcm_sw_params_t* software = nullptr;
         if (snd_pcm_sw_params_malloc(&software) < 0) return false;
         const bool set = snd_pcm_sw_params_current(pcm, software) == 0 &&
-                         snd_pcm_sw_params_set_start_threshold(pcm, software, periodSize > 0 ? periodSize : 1) == 0 &&
+                         snd_pcm_sw_params_set_start_threshold(
+                             pcm, software, periodSize > 0 ? periodSize : 1) == 0 &&
                          snd_pcm_sw_params(pcm, software) == 0;
         snd_pcm_sw_params_free(software);
         return set;
@@ -71,7 +73,8 @@ struct AlsaToneDevice::Device {
         const std::vector<std::int16_t> samples = SquareWave(frequencyHz, durationMs);
         std::size_t done = 0;
         while (done < samples.size()) {
-            snd_pcm_sframes_t written = snd_pcm_writei(pcm, samples.data() + done, samples.size() - done);
+            snd_pcm_sframes_t written =
+                snd_pcm_writei(pcm, samples.data() + done, samples.size() - done);
             if (written < 0) written = snd_pcm_recover(pcm, static_cast<int>(written), 1);
             if (written < 0) return false;
             done += static_cast<std::size_t>(written);
@@ -105,7 +108,9 @@ struct AlsaToneDevice::Device {};
 AlsaToneDevice::AlsaToneDevice() = default;
 AlsaToneDevice::~AlsaToneDevice() = default;
 
-bool AlsaToneDevice::Play(int, int) { return false; }
+bool AlsaToneDevice::Play(int, int) {
+    return false;
+}
 
 #endif
 

@@ -10,7 +10,7 @@ namespace vellumark {
 // it cannot be opened (or the program was built without ALSA) there is no device from
 // then on and Play answers false at once.
 class AlsaToneDevice final : public ToneDevice {
-public:
+  public:
     AlsaToneDevice();
     ~AlsaToneDevice() override;
     AlsaToneDevice(const AlsaToneDevice&) = delete;
@@ -18,7 +18,7 @@ public:
 
     bool Play(int frequencyHz, int durationMs) override;
 
-private:
+  private:
     struct Device;
     std::unique_ptr<Device> device_;
     bool opened_ = false;  // the first tone tried to open the device

@@ -13,7 +13,9 @@ constexpr std::array<int, 16> DosToAnsi{0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9
 
 }  // namespace
 
-int AnsiColour(int code) { return DosToAnsi[static_cast<std::size_t>(code & 15)]; }
+int AnsiColour(int code) {
+    return DosToAnsi[static_cast<std::size_t>(code & 15)];
+}
 
 CellLook LookOfAttribute(std::uint8_t attribute, const ColourSupport& support) {
     const int foreground = attribute & 0x0F;

@@ -84,31 +84,40 @@ struct LetterRow {
     std::string_view letters;
     std::uint8_t firstScanCode;
 };
-constexpr std::array<LetterRow, 3> LetterRows{{{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}}};
+constexpr std::array<LetterRow, 3> LetterRows{
+    {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}}};
 
-bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+bool IsContinuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
 
 // The key of a byte with the meta bit set, or of a byte that is no character.
 KeyValue MetaKey(unsigned char byte) {
-    if (const auto scanCode = AltScanCode(static_cast<char>(byte & 0x7F))) return ExtendedKey(*scanCode);
+    if (const auto scanCode = AltScanCode(static_cast<char>(byte & 0x7F)))
+        return ExtendedKey(*scanCode);
     return OtherKey;
 }
 
 KeyValue SingleByteKey(unsigned char byte) {
     switch (byte) {
         case '\r':
-        case '\n': return CharacterKey(13);
+        case '\n':
+            return CharacterKey(13);
         case 0x7F:
-        case '\b': return CharacterKey(8);
-        case 0: return OtherKey;  // Ctrl+Space: no character of the reader
-        default: return CharacterKey(byte);
+        case '\b':
+            return CharacterKey(8);
+        case 0:
+            return OtherKey;  // Ctrl+Space: no character of the reader
+        default:
+            return CharacterKey(byte);
     }
 }
 
 }  // namespace
 
 std::optional<std::uint8_t> AltScanCode(char character) {
-    if (character >= '1' && character <= '9') return static_cast<std::uint8_t>(120 + character - '1');
+    if (character >= '1' && character <= '9')
+        return static_cast<std::uint8_t>(120 + character - '1');
     if (character == '0') return 129;
     if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
     for (const auto& row : LetterRows) {
@@ -125,7 +134,8 @@ std::vector<KeySequence> KeySequences(const TerminfoLookup& terminfo) {
         if (!row.capability.empty() && terminfo) {
             std::string own = terminfo(row.capability);
             // Single bytes (a Backspace of DEL or BS) are decoded as characters.
-            if (own.size() > 1 && own.front() == Escape) terminal.push_back({std::move(own), row.key});
+            if (own.size() > 1 && own.front() == Escape)
+                terminal.push_back({std::move(own), row.key});
         }
         for (std::string_view bytes : row.sequences) {
             if (!bytes.empty()) common.push_back({std::string(bytes), row.key});
@@ -221,7 +231,8 @@ std::optional<KeyDecoder::Step> KeyDecoder::DecodeControlSequence(std::string_vi
     if (final < 0x40 || final > 0x7E) {
         return parameters ? std::optional(Step{end, OtherKey}) : std::nullopt;
     }
-    const bool sgrMouse = rest[1] == '[' && parameters && rest[2] == '<' && (final == 'M' || final == 'm');
+    const bool sgrMouse =
+        rest[1] == '[' && parameters && rest[2] == '<' && (final == 'M' || final == 'm');
     return Step{end + 1, sgrMouse ? NotAKey : OtherKey};
 }
 
@@ -251,8 +262,10 @@ KeyDecoder::Step KeyDecoder::DecodeUtf8(std::string_view rest, bool expired) con
         if (!IsContinuation(rest[i])) return {1, MetaKey(lead)};
         character = (character << 6) | (static_cast<unsigned char>(rest[i]) & 0x3F);
     }
-    const bool overlong = (length == 3 && character < 0x800) || (length == 4 && character < 0x10000);
-    const bool invalid = overlong || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF);
+    const bool overlong =
+        (length == 3 && character < 0x800) || (length == 4 && character < 0x10000);
+    const bool invalid =
+        overlong || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF);
     if (invalid) return {1, MetaKey(lead)};
     const auto byte = UnicodeToCp437(character);
     return {length, byte ? CharacterKey(*byte) : OtherKey};

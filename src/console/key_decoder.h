@@ -21,8 +21,12 @@ struct KeyValue {
     bool operator==(const KeyValue&) const = default;
 };
 
-constexpr KeyValue CharacterKey(std::uint8_t code) { return {KeyValue::Kind::Character, code}; }
-constexpr KeyValue ExtendedKey(std::uint8_t scanCode) { return {KeyValue::Kind::Extended, scanCode}; }
+constexpr KeyValue CharacterKey(std::uint8_t code) {
+    return {KeyValue::Kind::Character, code};
+}
+constexpr KeyValue ExtendedKey(std::uint8_t scanCode) {
+    return {KeyValue::Kind::Extended, scanCode};
+}
 constexpr KeyValue NotAKey{KeyValue::Kind::None, 0};
 constexpr KeyValue OtherKey = ExtendedKey(0);
 
@@ -47,7 +51,7 @@ std::vector<KeySequence> KeySequences(const TerminfoLookup& terminfo);
 // of a longer key (an Esc, a partial escape sequence or UTF-8 character) wait for more
 // bytes until the caller declares them expired (no further byte within the Esc delay).
 class KeyDecoder {
-public:
+  public:
     KeyDecoder(const std::vector<KeySequence>& sequences, bool utf8);
 
     void Feed(std::string_view bytes) { buffer_.append(bytes); }
@@ -57,7 +61,7 @@ public:
     bool HasPartial() const { return !buffer_.empty(); }
     void Clear() { buffer_.clear(); }
 
-private:
+  private:
     struct Step {
         std::size_t consumed = 0;  // 0: incomplete, wait for more bytes
         KeyValue key;

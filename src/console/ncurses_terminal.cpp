@@ -63,11 +63,13 @@ std::string TermSetting() {
     return std::string("TERM=") + (type != nullptr ? type : "");
 }
 
-bool LocaleIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+bool LocaleIsUtf8() {
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
 
 // The curses screen, ended (full-screen mode left, modes restored) when it goes.
 class CursesSession {
-public:
+  public:
     CursesSession() {
         screen_ = newterm(nullptr, stdout, stdin);
         if (screen_ == nullptr) {
@@ -87,7 +89,7 @@ public:
         screen_ = nullptr;
     }
 
-private:
+  private:
     SCREEN* screen_ = nullptr;
 };
 
@@ -193,7 +195,8 @@ void NcursesTerminal::Screen::SetUpColours() {
             look.foreground = foreground;
             look.background = background;
             const short pair = pairs.PairOf(look);
-            if (pair != 0) init_pair(pair, static_cast<short>(foreground), static_cast<short>(background));
+            if (pair != 0)
+                init_pair(pair, static_cast<short>(foreground), static_cast<short>(background));
         }
     }
 }
@@ -220,7 +223,8 @@ void NcursesTerminal::Screen::Draw() {
     for (int row = 1; row <= ScreenRows; ++row) {
         for (int column = 1; column <= ScreenColumns; ++column) {
             const int offset = CellOffset(column, row);
-            if (shownValid && shown[offset] == latest[offset] && shown[offset + 1] == latest[offset + 1]) {
+            if (shownValid && shown[offset] == latest[offset] &&
+                shown[offset + 1] == latest[offset + 1]) {
                 continue;
             }
             PutCell(row - 1, column - 1, latest[offset], latest[offset + 1]);
@@ -249,8 +253,10 @@ void NcursesTerminal::Screen::PutCell(int row, int column, std::uint8_t characte
         return;
     }
     const char alternate = AlternateCharacterOf(character);
-    const chtype glyph = alternate != '\0' ? NCURSES_ACS(alternate)
-                                           : static_cast<chtype>(static_cast<unsigned char>(AsciiStandIn(character)));
+    const chtype glyph =
+        alternate != '\0'
+            ? NCURSES_ACS(alternate)
+            : static_cast<chtype>(static_cast<unsigned char>(AsciiStandIn(character)));
     mvwaddch(stdscr, row, column, glyph | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
 }
 
@@ -325,16 +331,26 @@ void NcursesTerminal::Present(const ScreenImage& cells, const CursorState& curso
     screen_->Present(cells, cursor);
 }
 
-std::uint8_t NcursesTerminal::ReadKeyByte() { return screen_->input->ReadKeyByte(); }
-bool NcursesTerminal::KeyWaiting() { return screen_->input->KeyWaiting(); }
-void NcursesTerminal::DiscardPendingKeys() { screen_->input->DiscardPendingKeys(); }
+std::uint8_t NcursesTerminal::ReadKeyByte() {
+    return screen_->input->ReadKeyByte();
+}
+bool NcursesTerminal::KeyWaiting() {
+    return screen_->input->KeyWaiting();
+}
+void NcursesTerminal::DiscardPendingKeys() {
+    screen_->input->DiscardPendingKeys();
+}
 
 void NcursesTerminal::RingBell() {
     if (!screen_->session.Ended()) beep();
 }
 
-void NcursesTerminal::Pause(int milliseconds) { screen_->input->Pause(milliseconds); }
+void NcursesTerminal::Pause(int milliseconds) {
+    screen_->input->Pause(milliseconds);
+}
 
-void NcursesTerminal::Finish(const ScreenImage& cells, const CursorState&) { screen_->Finish(cells); }
+void NcursesTerminal::Finish(const ScreenImage& cells, const CursorState&) {
+    screen_->Finish(cells);
+}
 
 }  // namespace vellumark

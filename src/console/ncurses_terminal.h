@@ -18,7 +18,7 @@ struct TerminalUnavailable : std::runtime_error {
 // by TerminationRequested on SIGTERM, SIGHUP and SIGINT; the terminal's modes are
 // restored on every way out.
 class NcursesTerminal final : public Terminal {
-public:
+  public:
     NcursesTerminal();
     ~NcursesTerminal() override;
     NcursesTerminal(const NcursesTerminal&) = delete;
@@ -35,7 +35,7 @@ public:
     // used afterwards.
     void Finish(const ScreenImage& cells, const CursorState& cursor);
 
-private:
+  private:
     struct Screen;
     std::unique_ptr<Screen> screen_;
 };

@@ -62,7 +62,7 @@ void OnTermination(int signal) {
 }
 
 void Install(int signal, void (*handler)(int), int flags, struct sigaction& previous) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = flags;
@@ -82,8 +82,10 @@ TerminalGuard::TerminalGuard() {
     terminationSignal = 0;
     std::size_t slot = 0;
     Install(SIGWINCH, OnResize, SA_RESTART, previous_[slot++]);
-    for (int signal : TerminationSignals) Install(signal, OnTermination, SA_RESTART, previous_[slot++]);
-    for (int signal : CrashSignals) Install(signal, OnCrash, SA_RESETHAND | SA_NODEFER, previous_[slot++]);
+    for (int signal : TerminationSignals)
+        Install(signal, OnTermination, SA_RESTART, previous_[slot++]);
+    for (int signal : CrashSignals)
+        Install(signal, OnCrash, SA_RESETHAND | SA_NODEFER, previous_[slot++]);
 }
 
 TerminalGuard::~TerminalGuard() {
@@ -97,7 +99,9 @@ TerminalGuard::~TerminalGuard() {
     wakeRead = wakeWrite = -1;
 }
 
-int TerminalGuard::WakeDescriptor() const { return wakeRead; }
+int TerminalGuard::WakeDescriptor() const {
+    return wakeRead;
+}
 
 void TerminalGuard::DrainWakeups() {
     char bytes[64];
@@ -111,7 +115,9 @@ bool TerminalGuard::TakeResize() {
     return true;
 }
 
-int TerminalGuard::TerminationSignal() const { return terminationSignal; }
+int TerminalGuard::TerminationSignal() const {
+    return terminationSignal;
+}
 
 void TerminalGuard::ArmCrashRestore(std::string_view reset, int terminal, const termios& modes) {
     crashArmed = 0;
@@ -122,6 +128,8 @@ void TerminalGuard::ArmCrashRestore(std::string_view reset, int terminal, const 
     crashArmed = 1;
 }
 
-void TerminalGuard::DisarmCrashRestore() { crashArmed = 0; }
+void TerminalGuard::DisarmCrashRestore() {
+    crashArmed = 0;
+}
 
 }  // namespace vellumark

@@ -20,7 +20,7 @@ struct TerminationRequested {
 // self-pipe wakes them); a crash writes the precomputed reset sequence and the saved
 // terminal modes back, then takes its usual course.
 class TerminalGuard {
-public:
+  public:
     TerminalGuard();
     ~TerminalGuard();
     TerminalGuard(const TerminalGuard&) = delete;
@@ -39,9 +39,10 @@ public:
     void ArmCrashRestore(std::string_view reset, int terminal, const termios& modes);
     void DisarmCrashRestore();
 
-private:
+  private:
     static constexpr std::array<int, 3> TerminationSignals{SIGTERM, SIGHUP, SIGINT};
-    static constexpr std::array<int, 6> CrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+    static constexpr std::array<int, 6> CrashSignals{SIGSEGV, SIGBUS,  SIGFPE,
+                                                     SIGILL,  SIGABRT, SIGQUIT};
     static constexpr std::size_t SignalCount = 1 + TerminationSignals.size() + CrashSignals.size();
     std::array<struct sigaction, SignalCount> previous_{};
 };

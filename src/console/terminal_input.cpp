@@ -31,7 +31,10 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
 
 TerminalInput::TerminalInput(int keyboard, KeyDecoder decoder, TerminalGuard& guard,
                              std::function<void()> onResize)
-    : keyboard_(keyboard), decoder_(std::move(decoder)), guard_(guard), onResize_(std::move(onResize)) {}
+    : keyboard_(keyboard),
+      decoder_(std::move(decoder)),
+      guard_(guard),
+      onResize_(std::move(onResize)) {}
 
 void TerminalInput::AnswerResize() {
     if (guard_.TakeResize() && onResize_) onResize_();

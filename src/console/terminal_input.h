@@ -13,7 +13,7 @@ namespace vellumark {
 // The keyboard side of the terminal: reads the bytes the terminal delivers, decodes
 // them into key bytes and answers resizes and requests to end while it waits.
 class TerminalInput {
-public:
+  public:
     TerminalInput(int keyboard, KeyDecoder decoder, TerminalGuard& guard,
                   std::function<void()> onResize);
 
@@ -29,7 +29,7 @@ public:
     // Runs a pending resize only.
     void AnswerResize();
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
 
     bool ReadDelivered();

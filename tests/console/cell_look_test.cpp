@@ -22,11 +22,11 @@ TEST(CellLooks, AttributesOnEachKindOfTerminal) {
         CellLook look;
     } cases[] = {
         {0x07, many, Look(7, 0)},
-        {0x1E, many, Look(11, 4)},        // yellow on blue
-        {0x4F, sixteen, Look(15, 1)},     // white on red
-        {0x25, sixteen, Look(5, 2)},      // magenta on green
-        {0x63, sixteen, Look(6, 3)},      // cyan on brown
-        {0x19, sixteen, Look(12, 4)},     // light blue on blue
+        {0x1E, many, Look(11, 4)},     // yellow on blue
+        {0x4F, sixteen, Look(15, 1)},  // white on red
+        {0x25, sixteen, Look(5, 2)},   // magenta on green
+        {0x63, sixteen, Look(6, 3)},   // cyan on brown
+        {0x19, sixteen, Look(12, 4)},  // light blue on blue
         {0x8C, sixteen, Look(9, 0, false, false, false, true)},
         {0x8C, noBlink, Look(9, 0, false, false, true)},
         {0x1E, eight, Look(3, 4, true)},  // yellow is bold brown
@@ -64,7 +64,8 @@ TEST(ScreenText, RowsWithTheirColoursThenTheShellLine) {
     cells[CellOffset(2, 1)] = 0;  // shows as a blank
     cells[CellOffset(80, 25)] = 196;
     const std::string text = ScreenAsText(cells, {256, true}, true);
-    const std::string firstRow = "\x1b[0;93;44m\xc3\xa9\x1b[0;37;40m" + std::string(79, ' ') + "\x1b[0m\r\n";
+    const std::string firstRow =
+        "\x1b[0;93;44m\xc3\xa9\x1b[0;37;40m" + std::string(79, ' ') + "\x1b[0m\r\n";
     EXPECT_EQ(text.substr(0, firstRow.size()), firstRow);
     EXPECT_TRUE(text.ends_with("\xe2\x94\x80\x1b[0m\r\n"));
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25);

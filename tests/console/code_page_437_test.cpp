@@ -15,7 +15,8 @@ TEST(CodePage437, EveryByteHasItsOwnGlyphAndComesBack) {
         const char32_t glyph = Cp437ToUnicode(static_cast<std::uint8_t>(byte));
         EXPECT_TRUE(glyphs.insert(glyph).second) << "byte " << byte << " shares its glyph";
         EXPECT_EQ(UnicodeToCp437(glyph), byte) << "byte " << byte;
-        EXPECT_FALSE(glyph < 0x20 || glyph == 0x7F) << "byte " << byte << " shows as a control code";
+        EXPECT_FALSE(glyph < 0x20 || glyph == 0x7F)
+            << "byte " << byte << " shows as a control code";
     }
     EXPECT_EQ(Cp437ToUnicode(0), U' ');
     EXPECT_EQ(UnicodeToCp437(U' '), 32);
@@ -25,8 +26,8 @@ TEST(CodePage437, KnownGlyphs) {
     const struct {
         int byte;
         char32_t glyph;
-    } cases[] = {{1, U'☺'},  {3, U'♥'},   {13, U'♪'},  {31, U'▼'},  {127, U'⌂'}, {130, U'é'},
-                 {156, U'£'}, {176, U'░'}, {179, U'│'}, {196, U'─'}, {201, U'╔'}, {219, U'█'},
+    } cases[] = {{1, U'☺'},   {3, U'♥'},   {13, U'♪'},  {31, U'▼'},       {127, U'⌂'}, {130, U'é'},
+                 {156, U'£'}, {176, U'░'}, {179, U'│'}, {196, U'─'},      {201, U'╔'}, {219, U'█'},
                  {224, U'α'}, {227, U'π'}, {254, U'■'}, {255, U'\u00A0'}, {'A', U'A'}, {'~', U'~'}};
     for (const auto& known : cases) {
         EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(known.byte)), known.glyph) << known.byte;
@@ -54,10 +55,11 @@ TEST(AsciiGlyphs, LineDrawingUsesTheAlternateCharacterSet) {
     const struct {
         int byte;
         char letter;
-    } cases[] = {{179, 'x'}, {186, 'x'}, {196, 'q'}, {205, 'q'}, {218, 'l'}, {201, 'l'}, {191, 'k'},
-                 {192, 'm'}, {217, 'j'}, {195, 't'}, {180, 'u'}, {194, 'w'}, {193, 'v'}, {197, 'n'},
-                 {177, 'a'}, {219, '0'}, {248, 'f'}, {241, 'g'}};
-    for (const auto& line : cases) EXPECT_EQ(AlternateCharacterOf(static_cast<std::uint8_t>(line.byte)), line.letter);
+    } cases[] = {{179, 'x'}, {186, 'x'}, {196, 'q'}, {205, 'q'}, {218, 'l'}, {201, 'l'},
+                 {191, 'k'}, {192, 'm'}, {217, 'j'}, {195, 't'}, {180, 'u'}, {194, 'w'},
+                 {193, 'v'}, {197, 'n'}, {177, 'a'}, {219, '0'}, {248, 'f'}, {241, 'g'}};
+    for (const auto& line : cases)
+        EXPECT_EQ(AlternateCharacterOf(static_cast<std::uint8_t>(line.byte)), line.letter);
     EXPECT_EQ(AlternateCharacterOf('A'), '\0');
     EXPECT_EQ(AlternateCharacterOf(130), '\0');
 }

@@ -1,7 +1,6 @@
 // The terminal back end sends only what changed: the probe in a pseudo-terminal of
 // our own, whose output bytes can be counted.
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -14,7 +13,7 @@
 namespace {
 
 class ProbeOnPty {
-public:
+  public:
     ProbeOnPty() {
         winsize size{};
         size.ws_row = 25;
@@ -59,7 +58,7 @@ public:
         [[maybe_unused]] const ssize_t written = write(master_, keys.data(), keys.size());
     }
 
-private:
+  private:
     int master_ = -1;
     pid_t child_ = -1;
 };

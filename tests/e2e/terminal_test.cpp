@@ -21,12 +21,12 @@ std::string ReadWhole(const std::filesystem::path& path) {
 }
 
 class ProbeTerminal : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-        terminal_.emplace(
-            "ulimit -c 0; stty -g > before.txt; " + ShellQuote(VELLUMARK_TERMINAL_PROBE) +
-            " pid.txt; echo \"[exit $?]\"; stty -g > after.txt; exec sleep 600");
+        terminal_.emplace("ulimit -c 0; stty -g > before.txt; " +
+                          ShellQuote(VELLUMARK_TERMINAL_PROBE) +
+                          " pid.txt; echo \"[exit $?]\"; stty -g > after.txt; exec sleep 600");
         ASSERT_TRUE(terminal().WaitForText("Keys:")) << terminal().Dump();
     }
 
@@ -36,7 +36,8 @@ protected:
     std::string KeyBytes() {
         const std::vector<std::string> lines = terminal().Lines();
         std::string text;
-        for (int row = probe::FirstKeyRow; row < ScreenRows && row <= static_cast<int>(lines.size()); ++row) {
+        for (int row = probe::FirstKeyRow;
+             row < ScreenRows && row <= static_cast<int>(lines.size()); ++row) {
             std::string line = lines[static_cast<std::size_t>(row - 1)];
             line.resize(ScreenColumns, ' ');
             text += line;
@@ -46,7 +47,8 @@ protected:
     }
 
     bool WaitForKeyBytes(const std::string& expected) {
-        return terminal().WaitFor([&](const std::vector<std::string>&) { return KeyBytes() == expected; });
+        return terminal().WaitFor(
+            [&](const std::vector<std::string>&) { return KeyBytes() == expected; });
     }
 
     pid_t ProbePid() { return std::stoi(ReadWhole(terminal().Directory() / "pid.txt")); }
@@ -76,8 +78,8 @@ TEST_F(ProbeTerminal, AttributesShowAsAnsiColoursAndBlink) {
         bool blink;
     };
     // Attributes 1E 4F 70 8C 25 63 F9 07: DOS blue and red trade places in ANSI.
-    const Expected expected[] = {{11, 4, false}, {15, 1, false}, {0, 7, false},  {9, 0, true},
-                                 {5, 2, false},  {6, 3, false},  {12, 7, true},  {7, 0, false}};
+    const Expected expected[] = {{11, 4, false}, {15, 1, false}, {0, 7, false}, {9, 0, true},
+                                 {5, 2, false},  {6, 3, false},  {12, 7, true}, {7, 0, false}};
     const auto cells = terminal().Cells();
     const auto& row = cells[probe::ColourRow - 1];
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -92,7 +94,8 @@ TEST_F(ProbeTerminal, AttributesShowAsAnsiColoursAndBlink) {
 
 TEST_F(ProbeTerminal, CursorStandsOnTheConsoleCursorCell) {
     EXPECT_EQ(terminal().Format("#{cursor_flag} #{cursor_x} #{cursor_y}"),
-              "1 " + std::to_string(probe::CursorColumn - 1) + " " + std::to_string(probe::KeyLabelRow - 1));
+              "1 " + std::to_string(probe::CursorColumn - 1) + " " +
+                  std::to_string(probe::KeyLabelRow - 1));
 }
 
 TEST_F(ProbeTerminal, KeysArriveAsTheReadersKeyCodes) {
@@ -103,21 +106,47 @@ TEST_F(ProbeTerminal, KeysArriveAsTheReadersKeyCodes) {
         std::string bytes;  // what the reader reads
     };
     const Case cases[] = {
-        {Send::Key, "F10", "0 68"},          {Send::Key, "NPage", "0 81"},      {Send::Key, "PPage", "0 73"},
-        {Send::Key, "M-f", "0 33"},          {Send::Key, "M-F", "0 33"},        {Send::Key, "M-a", "0 30"},
-        {Send::Key, "Escape", "27"},         {Send::Text, "é", "130"},          {Send::Text, "£", "156"},
-        {Send::Text, "€", "0 0"},            {Send::Key, "M-1", "0 120"},       {Send::Key, "M-0", "0 129"},
-        {Send::Key, "Up", "0 72"},           {Send::Key, "Down", "0 80"},       {Send::Key, "Left", "0 75"},
-        {Send::Key, "Right", "0 77"},        {Send::Key, "Home", "0 71"},       {Send::Key, "End", "0 79"},
-        {Send::Key, "IC", "0 82"},           {Send::Key, "DC", "0 83"},         {Send::Key, "F1", "0 59"},
-        {Send::Key, "F11", "0 133"},         {Send::Key, "F12", "0 134"},       {Send::Key, "S-F1", "0 84"},
-        {Send::Key, "S-F10", "0 93"},        {Send::Key, "C-F1", "0 94"},       {Send::Key, "M-F1", "0 104"},
-        {Send::Key, "BTab", "0 15"},         {Send::Key, "Tab", "9"},           {Send::Key, "Enter", "13"},
-        {Send::Key, "BSpace", "8"},          {Send::Key, "C-a", "1"},           {Send::Key, "C-c", "3"},
-        {Send::Key, "KP+", "43"},            {Send::Key, "KP-", "45"},          {Send::Key, "KPEnter", "13"},
-        {Send::Key, "Space", "32"},          {Send::Key, "a", "97"},
+        {Send::Key, "F10", "0 68"},
+        {Send::Key, "NPage", "0 81"},
+        {Send::Key, "PPage", "0 73"},
+        {Send::Key, "M-f", "0 33"},
+        {Send::Key, "M-F", "0 33"},
+        {Send::Key, "M-a", "0 30"},
+        {Send::Key, "Escape", "27"},
+        {Send::Text, "é", "130"},
+        {Send::Text, "£", "156"},
+        {Send::Text, "€", "0 0"},
+        {Send::Key, "M-1", "0 120"},
+        {Send::Key, "M-0", "0 129"},
+        {Send::Key, "Up", "0 72"},
+        {Send::Key, "Down", "0 80"},
+        {Send::Key, "Left", "0 75"},
+        {Send::Key, "Right", "0 77"},
+        {Send::Key, "Home", "0 71"},
+        {Send::Key, "End", "0 79"},
+        {Send::Key, "IC", "0 82"},
+        {Send::Key, "DC", "0 83"},
+        {Send::Key, "F1", "0 59"},
+        {Send::Key, "F11", "0 133"},
+        {Send::Key, "F12", "0 134"},
+        {Send::Key, "S-F1", "0 84"},
+        {Send::Key, "S-F10", "0 93"},
+        {Send::Key, "C-F1", "0 94"},
+        {Send::Key, "M-F1", "0 104"},
+        {Send::Key, "BTab", "0 15"},
+        {Send::Key, "Tab", "9"},
+        {Send::Key, "Enter", "13"},
+        {Send::Key, "BSpace", "8"},
+        {Send::Key, "C-a", "1"},
+        {Send::Key, "C-c", "3"},
+        {Send::Key, "KP+", "43"},
+        {Send::Key, "KP-", "45"},
+        {Send::Key, "KPEnter", "13"},
+        {Send::Key, "Space", "32"},
+        {Send::Key, "a", "97"},
         // A focus report and a mouse report are no keys: only the letter after each is.
-        {Send::Bytes, "\x1b[Ix", "120"},     {Send::Bytes, "\x1b[<0;10;5My", "121"},
+        {Send::Bytes, "\x1b[Ix", "120"},
+        {Send::Bytes, "\x1b[<0;10;5My", "121"},
     };
     std::string expected;
     for (const Case& key : cases) {
@@ -188,7 +217,8 @@ TEST(ProbeWithoutUtf8, LinesUseTheAlternateCharacterSetAndTheRestAsciiStandIns) 
     EXPECT_EQ(lines[1], "CueaaaaceeeiiiAAEaAooouuyOUc}YPfaiounNao?--24!<>");  // } is the pound sign
     EXPECT_EQ(lines[2], "haaxuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl0####");
     // The frame letters are drawn in the alternate set (shifted out and back in).
-    EXPECT_NE(terminal.CaptureWithCodes().find("\x0ehaaxuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl0\x0f####"),
+    EXPECT_NE(terminal.CaptureWithCodes().find(
+                  "\x0ehaaxuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl0\x0f####"),
               std::string::npos);
 }
 
@@ -197,15 +227,18 @@ class ProbeEnding : public ProbeTerminal, public ::testing::WithParamInterface<i
 TEST_P(ProbeEnding, SignalLeavesTheTerminalAsItWas) {
     const int signal = GetParam();
     ASSERT_EQ(kill(ProbePid(), signal), 0);
-    ASSERT_TRUE(terminal().WaitForText("[exit " + std::to_string(128 + signal) + "]")) << terminal().Dump();
+    ASSERT_TRUE(terminal().WaitForText("[exit " + std::to_string(128 + signal) + "]"))
+        << terminal().Dump();
     ASSERT_TRUE(terminal().WaitFor([&](const std::vector<std::string>&) {
         return !ReadWhole(terminal().Directory() / "after.txt").empty();
     }));
-    EXPECT_EQ(ReadWhole(terminal().Directory() / "after.txt"), ReadWhole(terminal().Directory() / "before.txt"));
+    EXPECT_EQ(ReadWhole(terminal().Directory() / "after.txt"),
+              ReadWhole(terminal().Directory() / "before.txt"));
     EXPECT_EQ(terminal().Format("#{alternate_on} #{cursor_flag}"), "0 1");
 }
 
-INSTANTIATE_TEST_SUITE_P(TerminationAndCrash, ProbeEnding, ::testing::Values(SIGTERM, SIGHUP, SIGSEGV, SIGABRT),
+INSTANTIATE_TEST_SUITE_P(TerminationAndCrash, ProbeEnding,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGSEGV, SIGABRT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

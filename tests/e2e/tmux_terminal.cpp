@@ -12,8 +12,8 @@
 namespace vellumark::testing {
 namespace {
 
-[[noreturn]] void ExecChild(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
-                            int out, int err) {
+[[noreturn]] void ExecChild(const std::vector<std::string>& arguments,
+                            const std::filesystem::path& directory, int out, int err) {
     const int nothing = open("/dev/null", O_RDONLY);
     dup2(nothing, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
@@ -69,21 +69,36 @@ void ApplySgr(const std::string& parameters, ScreenCell& look) {
     }
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const int code = codes[i];
-        if (code == 0) look = ScreenCell{};
-        else if (code == 1) look.bold = true;
-        else if (code == 4) look.underline = true;
-        else if (code == 5) look.blink = true;
-        else if (code == 7) look.reverse = true;
-        else if (code == 22) look.bold = false;
-        else if (code == 24) look.underline = false;
-        else if (code == 25) look.blink = false;
-        else if (code == 27) look.reverse = false;
-        else if (code >= 30 && code <= 37) look.foreground = code - 30;
-        else if (code == 39) look.foreground = -1;
-        else if (code >= 40 && code <= 47) look.background = code - 40;
-        else if (code == 49) look.background = -1;
-        else if (code >= 90 && code <= 97) look.foreground = code - 90 + 8;
-        else if (code >= 100 && code <= 107) look.background = code - 100 + 8;
+        if (code == 0)
+            look = ScreenCell{};
+        else if (code == 1)
+            look.bold = true;
+        else if (code == 4)
+            look.underline = true;
+        else if (code == 5)
+            look.blink = true;
+        else if (code == 7)
+            look.reverse = true;
+        else if (code == 22)
+            look.bold = false;
+        else if (code == 24)
+            look.underline = false;
+        else if (code == 25)
+            look.blink = false;
+        else if (code == 27)
+            look.reverse = false;
+        else if (code >= 30 && code <= 37)
+            look.foreground = code - 30;
+        else if (code == 39)
+            look.foreground = -1;
+        else if (code >= 40 && code <= 47)
+            look.background = code - 40;
+        else if (code == 49)
+            look.background = -1;
+        else if (code >= 90 && code <= 97)
+            look.foreground = code - 90 + 8;
+        else if (code >= 100 && code <= 107)
+            look.background = code - 100 + 8;
         else if ((code == 38 || code == 48) && i + 2 < codes.size() && codes[i + 1] == 5) {
             (code == 38 ? look.foreground : look.background) = codes[i + 2];
             i += 2;
@@ -100,7 +115,8 @@ std::size_t Utf8Length(unsigned char lead) {
 
 }  // namespace
 
-CommandResult RunCommand(const std::vector<std::string>& arguments, const std::filesystem::path& directory) {
+CommandResult RunCommand(const std::vector<std::string>& arguments,
+                         const std::filesystem::path& directory) {
     int out[2];
     int err[2];
     CommandResult result;
@@ -129,7 +145,8 @@ std::vector<ScreenRowCells> ParseCapture(const std::string& capture, int columns
         ScreenRowCells row;
         for (std::size_t at = 0; at < line.size();) {
             if (line[at] == '\x1b' && at + 1 < line.size() && line[at + 1] == '[') {
-                const std::size_t end = line.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~", at + 2);
+                const std::size_t end = line.find_first_of(
+                    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~", at + 2);
                 if (end == std::string::npos) break;
                 if (line[end] == 'm') ApplySgr(line.substr(at + 2, end - at - 2), look);
                 at = end + 1;
@@ -158,11 +175,14 @@ std::string CellText(const ScreenRowCells& row, int column, int length) {
 
 std::string ShellQuote(const std::string& text) {
     std::string quoted = "'";
-    for (char character : text) quoted += character == '\'' ? std::string("'\\''") : std::string(1, character);
+    for (char character : text)
+        quoted += character == '\'' ? std::string("'\\''") : std::string(1, character);
     return quoted + "'";
 }
 
-bool TmuxAvailable() { return RunCommand({"tmux", "-V"}).status == 0; }
+bool TmuxAvailable() {
+    return RunCommand({"tmux", "-V"}).status == 0;
+}
 
 TmuxTerminal::TmuxTerminal(const std::string& shellCommand, int columns, int rows)
     : socket_((directory_.path() / "tmux.sock").string()), columns_(columns) {
@@ -172,11 +192,14 @@ TmuxTerminal::TmuxTerminal(const std::string& shellCommand, int columns, int row
         std::fputs("set -g status off\nset -g default-terminal tmux-256color\n", file);
         std::fclose(file);
     }
-    Tmux({"-f", config.string(), "new-session", "-d", "-s", "e2e", "-c", directory_.path().string(), "-x", std::to_string(columns), "-y",
-          std::to_string(rows), "env LC_ALL=C.UTF-8 TERM=tmux-256color sh -c " + ShellQuote(shellCommand)});
+    Tmux({"-f", config.string(), "new-session", "-d", "-s", "e2e", "-c", directory_.path().string(),
+          "-x", std::to_string(columns), "-y", std::to_string(rows),
+          "env LC_ALL=C.UTF-8 TERM=tmux-256color sh -c " + ShellQuote(shellCommand)});
 }
 
-TmuxTerminal::~TmuxTerminal() { Tmux({"kill-server"}); }
+TmuxTerminal::~TmuxTerminal() {
+    Tmux({"kill-server"});
+}
 
 CommandResult TmuxTerminal::Tmux(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"env", "LC_ALL=C.UTF-8", "tmux", "-u", "-S", socket_});
@@ -191,9 +214,13 @@ std::vector<std::string> TmuxTerminal::Lines() {
     return lines;
 }
 
-std::vector<ScreenRowCells> TmuxTerminal::Cells() { return ParseCapture(CaptureWithCodes(), columns_); }
+std::vector<ScreenRowCells> TmuxTerminal::Cells() {
+    return ParseCapture(CaptureWithCodes(), columns_);
+}
 
-std::string TmuxTerminal::CaptureWithCodes() { return Tmux({"capture-pane", "-p", "-e", "-t", "e2e"}).out; }
+std::string TmuxTerminal::CaptureWithCodes() {
+    return Tmux({"capture-pane", "-p", "-e", "-t", "e2e"}).out;
+}
 
 std::string TmuxTerminal::Format(const std::string& format) {
     std::string value = Tmux({"display-message", "-p", "-t", "e2e", format}).out;
@@ -201,8 +228,12 @@ std::string TmuxTerminal::Format(const std::string& format) {
     return value;
 }
 
-void TmuxTerminal::SendKey(const std::string& key) { Tmux({"send-keys", "-t", "e2e", key}); }
-void TmuxTerminal::SendText(const std::string& text) { Tmux({"send-keys", "-t", "e2e", "-l", text}); }
+void TmuxTerminal::SendKey(const std::string& key) {
+    Tmux({"send-keys", "-t", "e2e", key});
+}
+void TmuxTerminal::SendText(const std::string& text) {
+    Tmux({"send-keys", "-t", "e2e", "-l", text});
+}
 
 void TmuxTerminal::SendBytes(const std::string& bytes) {
     std::vector<std::string> arguments{"send-keys", "-t", "e2e", "-H"};

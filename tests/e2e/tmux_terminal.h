@@ -44,7 +44,7 @@ std::string CellText(const ScreenRowCells& row, int column, int length);
 // the given size (TERM tmux-256color, a UTF-8 locale, no status line). The server is
 // killed at the end.
 class TmuxTerminal {
-public:
+  public:
     TmuxTerminal(const std::string& shellCommand, int columns = 80, int rows = 25);
     ~TmuxTerminal();
     TmuxTerminal(const TmuxTerminal&) = delete;
@@ -76,7 +76,7 @@ public:
     // The screen as text, for a failure message.
     std::string Dump();
 
-private:
+  private:
     CommandResult Tmux(std::vector<std::string> arguments);
 
     TempDirectory directory_;

@@ -18,7 +18,8 @@ constexpr int HighRows[] = {2, 3, 4};
 
 // Row 6: one 'X' in each attribute, from column 1.
 constexpr int ColourRow = 6;
-constexpr std::array<std::uint8_t, 8> ColourAttributes{0x1E, 0x4F, 0x70, 0x8C, 0x25, 0x63, 0xF9, 0x07};
+constexpr std::array<std::uint8_t, 8> ColourAttributes{0x1E, 0x4F, 0x70, 0x8C,
+                                                       0x25, 0x63, 0xF9, 0x07};
 
 // Row 8 names the key rows; rows 9 to 24 hold the key bytes as decimal numbers
 // separated by blanks. Row 25 ends with a full block in its last cell.
@@ -32,7 +33,8 @@ struct ProbeScreen {
             cells[offset] = ' ';
             cells[offset + 1] = 0x07;
         }
-        for (int byte = 1; byte < 32; ++byte) Put(byte, GlyphRow, static_cast<std::uint8_t>(byte), 0x07);
+        for (int byte = 1; byte < 32; ++byte)
+            Put(byte, GlyphRow, static_cast<std::uint8_t>(byte), 0x07);
         Put(32, GlyphRow, 127, 0x07);
         Put(33, GlyphRow, 0, 0x07);
         for (int byte = 128; byte < 256; ++byte) {
