@@ -208,6 +208,59 @@ TEST_F(ProbeTerminal, FinishLeavesTheLastScreenOnTheNormalScreen) {
     EXPECT_EQ(colours[3].foreground, 9);
 }
 
+TEST(ProbeOnSmallerTerminals, EightColoursUseBoldAndMonochromeUsesVideoAttributes) {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    struct Look {
+        int foreground;
+        int background;
+        bool bold;
+        bool underline;
+        bool reverse;
+        bool blink;
+    };
+    const struct {
+        std::string term;
+        std::vector<Look> looks;  // of attributes 1E 4F 70 8C 25 63 F9
+    } cases[] = {
+        // Eight colours and no blink attribute: bright is bold, blink is reverse.
+        {"xterm-color",
+         {{3, 4, true, false, false, false},
+          {7, 1, true, false, false, false},
+          {0, 7, false, false, false, false},
+          {1, 0, true, false, true, false},
+          {5, 2, false, false, false, false},
+          {6, 3, false, false, false, false},
+          {4, 7, true, false, true, false}}},
+        // No colours: grey background is reverse, blue underline, bright bold.
+        {"vt100",
+         {{-1, -1, true, false, false, false},
+          {-1, -1, true, false, false, false},
+          {-1, -1, false, false, true, false},
+          {-1, -1, true, false, false, true},
+          {-1, -1, false, false, false, false},
+          {-1, -1, false, false, false, false},
+          {-1, -1, true, true, true, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        TmuxTerminal terminal("TERM=" + c.term + " " + ShellQuote(VELLUMARK_TERMINAL_PROBE) +
+                              "; exec sleep 600");
+        ASSERT_TRUE(terminal.WaitForText("Keys:")) << terminal.Dump();
+        const auto cells = terminal.Cells();
+        const auto& row = cells[probe::ColourRow - 1];
+        for (std::size_t i = 0; i < c.looks.size(); ++i) {
+            SCOPED_TRACE("cell " + std::to_string(i + 1));
+            const Look& look = c.looks[i];
+            EXPECT_EQ(row[i].foreground, look.foreground);
+            EXPECT_EQ(row[i].background, look.background);
+            EXPECT_EQ(row[i].bold, look.bold);
+            EXPECT_EQ(row[i].underline, look.underline);
+            EXPECT_EQ(row[i].reverse, look.reverse);
+            EXPECT_EQ(row[i].blink, look.blink);
+        }
+    }
+}
+
 TEST(ProbeWithoutUtf8, LinesUseTheAlternateCharacterSetAndTheRestAsciiStandIns) {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
     TmuxTerminal terminal("LC_ALL=C " + ShellQuote(VELLUMARK_TERMINAL_PROBE) + "; exec sleep 600");
