@@ -317,7 +317,7 @@ void NcursesTerminal::Screen::Finish(const ScreenImage& cells) {
 NcursesTerminal::NcursesTerminal() {
     if (!isatty(STDIN_FILENO)) throw TerminalUnavailable("standard input is not a terminal");
     if (!isatty(STDOUT_FILENO)) throw TerminalUnavailable("standard output is not a terminal");
-    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_CTYPE, "");  // the character set only: numbers and order stay plain
     screen_ = std::make_unique<Screen>();
 }
 

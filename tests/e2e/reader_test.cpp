@@ -1,20 +1,11 @@
 // The vellumark program itself in a real terminal.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "tmux_terminal.h"
 
 namespace vellumark::testing {
 namespace {
-
-std::string ReadWhole(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 void ExpectOneErrorLine(const std::string& err) {
     EXPECT_TRUE(err.starts_with("vellumark: ")) << err;

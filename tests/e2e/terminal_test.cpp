@@ -4,21 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
 
 #include "probe_screen.h"
 #include "tmux_terminal.h"
 
 namespace vellumark::testing {
 namespace {
-
-std::string ReadWhole(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 class ProbeTerminal : public ::testing::Test {
   protected:

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -171,6 +172,13 @@ std::string CellText(const ScreenRowCells& row, int column, int length) {
         text += row[static_cast<std::size_t>(i)].glyph;
     }
     return text;
+}
+
+std::string ReadWhole(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 std::string ShellQuote(const std::string& text) {

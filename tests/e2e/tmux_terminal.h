@@ -84,6 +84,9 @@ class TmuxTerminal {
     int columns_;
 };
 
+// The whole content of a file, empty when there is none.
+std::string ReadWhole(const std::filesystem::path& path);
+
 // `text` quoted for sh.
 std::string ShellQuote(const std::string& text);
 
