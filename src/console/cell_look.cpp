@@ -1,0 +1,103 @@
+#include "console/cell_look.h"
+
+#include <array>
+#include <optional>
+
+#include "console/ascii_glyphs.h"
+#include "console/code_page_437.h"
+
+namespace vellumark {
+namespace {
+
+constexpr std::array<int, 16> DosToAnsi{0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+}  // namespace
+
+int AnsiColour(int code) {
+    return DosToAnsi[static_cast<std::size_t>(code & 15)];
+}
+
+CellLook LookOfAttribute(std::uint8_t attribute, const ColourSupport& support) {
+    const int foreground = attribute & 0x0F;
+    const int background = (attribute >> 4) & 0x07;
+    const bool bright = foreground >= 8;
+    CellLook look;
+    if (support.colours >= 16) {
+        look.foreground = AnsiColour(foreground);
+        look.background = AnsiColour(background);
+    } else if (support.colours >= 8) {
+        look.foreground = AnsiColour(foreground & 7);
+        look.background = AnsiColour(background);
+        look.bold = bright;
+    } else {
+        look.reverse = background == 7;
+        look.underline = foreground == 1 || foreground == 9;
+        look.bold = bright;
+    }
+    if (attribute & 0x80) {
+        if (support.blink) {
+            look.blink = true;
+        } else {
+            look.reverse = true;
+        }
+    }
+    return look;
+}
+
+std::string SgrOfLook(const CellLook& look) {
+    std::string sgr = "\x1b[0";
+    if (look.bold) sgr += ";1";
+    if (look.underline) sgr += ";4";
+    if (look.blink) sgr += ";5";
+    if (look.reverse) sgr += ";7";
+    if (look.foreground >= 0) {
+        sgr += look.foreground < 8 ? ";3" : ";9";
+        sgr += std::to_string(look.foreground % 8);
+    }
+    if (look.background >= 0) {
+        sgr += look.background < 8 ? ";4" : ";10";
+        sgr += std::to_string(look.background % 8);
+    }
+    return sgr + "m";
+}
+
+void AppendUtf8(std::string& text, char32_t character) {
+    const auto put = [&text](char32_t bits) { text += static_cast<char>(bits); };
+    if (character < 0x80) {
+        put(character);
+    } else if (character < 0x800) {
+        put(0xC0 | (character >> 6));
+        put(0x80 | (character & 0x3F));
+    } else if (character < 0x10000) {
+        put(0xE0 | (character >> 12));
+        put(0x80 | ((character >> 6) & 0x3F));
+        put(0x80 | (character & 0x3F));
+    } else {
+        put(0xF0 | (character >> 18));
+        put(0x80 | ((character >> 12) & 0x3F));
+        put(0x80 | ((character >> 6) & 0x3F));
+        put(0x80 | (character & 0x3F));
+    }
+}
+
+std::string ScreenAsText(const ScreenImage& cells, const ColourSupport& support, bool utf8) {
+    std::string text;
+    for (int row = 1; row <= ScreenRows; ++row) {
+        std::optional<CellLook> current;
+        for (int column = 1; column <= ScreenColumns; ++column) {
+            const int offset = CellOffset(column, row);
+            const CellLook look = LookOfAttribute(cells[offset + 1], support);
+            if (look != current) text += SgrOfLook(look);
+            current = look;
+            if (utf8) {
+                AppendUtf8(text, Cp437ToUnicode(cells[offset]));
+            } else {
+                text += AsciiStandIn(cells[offset]);
+            }
+        }
+        text += "\x1b[0m\r\n";
+    }
+    return text;
+}
+
+}  // namespace vellumark

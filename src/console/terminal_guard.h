@@ -1,0 +1,50 @@
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+#include <csignal>
+#include <string_view>
+
+namespace vellumark {
+
+// Raised from the terminal's waits when SIGTERM, SIGHUP or SIGINT arrived or the
+// terminal hung up. It unwinds the program so that every file and the terminal are
+// closed as on a normal end; main turns it into exit status 128 + signal.
+struct TerminationRequested {
+    int signal;
+};
+
+// The signals the terminal back end answers while it runs, installed for its lifetime:
+// a resize and a request to end are noted and answered by the terminal's waits (a
+// self-pipe wakes them); a crash writes the precomputed reset sequence and the saved
+// terminal modes back, then takes its usual course.
+class TerminalGuard {
+  public:
+    TerminalGuard();
+    ~TerminalGuard();
+    TerminalGuard(const TerminalGuard&) = delete;
+    TerminalGuard& operator=(const TerminalGuard&) = delete;
+
+    // Readable when a signal arrived since the last DrainWakeups.
+    int WakeDescriptor() const;
+    void DrainWakeups();
+    // Whether the terminal was resized since the last call.
+    bool TakeResize();
+    // The signal that asked the program to end, or 0.
+    int TerminationSignal() const;
+
+    // What a crash restores: `reset` is written to `terminal`, whose modes become
+    // `modes`. Stored in fixed memory so that the crash handler can use it.
+    void ArmCrashRestore(std::string_view reset, int terminal, const termios& modes);
+    void DisarmCrashRestore();
+
+  private:
+    static constexpr std::array<int, 3> TerminationSignals{SIGTERM, SIGHUP, SIGINT};
+    static constexpr std::array<int, 6> CrashSignals{SIGSEGV, SIGBUS,  SIGFPE,
+                                                     SIGILL,  SIGABRT, SIGQUIT};
+    static constexpr std::size_t SignalCount = 1 + TerminationSignals.size() + CrashSignals.size();
+    std::array<struct sigaction, SignalCount> previous_{};
+};
+
+}  // namespace vellumark

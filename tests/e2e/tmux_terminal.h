@@ -1,0 +1,96 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "test_collection.h"
+
+namespace vellumark::testing {
+
+// What a program printed and how it ended.
+struct CommandResult {
+    int status = -1;  // the exit status, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+// Runs `arguments` (no shell) in `directory` with standard input from /dev/null.
+CommandResult RunCommand(const std::vector<std::string>& arguments,
+                         const std::filesystem::path& directory = ".");
+
+// One cell of a terminal screen as tmux shows it: the glyph in UTF-8, the ANSI colour
+// numbers (-1: the terminal's default) and the video attributes.
+struct ScreenCell {
+    std::string glyph = " ";
+    int foreground = -1;
+    int background = -1;
+    bool bold = false;
+    bool underline = false;
+    bool blink = false;
+    bool reverse = false;
+};
+using ScreenRowCells = std::vector<ScreenCell>;
+
+// Reads the output of `capture-pane -e`: text with SGR sequences, one line a row.
+std::vector<ScreenRowCells> ParseCapture(const std::string& capture, int columns);
+
+// The glyphs of `length` cells from `column` (1-based).
+std::string CellText(const ScreenRowCells& row, int column, int length);
+
+// A tmux server of its own with one window running a shell command in a terminal of
+// the given size (TERM tmux-256color, a UTF-8 locale, no status line). The server is
+// killed at the end.
+class TmuxTerminal {
+  public:
+    TmuxTerminal(const std::string& shellCommand, int columns = 80, int rows = 25);
+    ~TmuxTerminal();
+    TmuxTerminal(const TmuxTerminal&) = delete;
+    TmuxTerminal& operator=(const TmuxTerminal&) = delete;
+
+    // A folder for the test's files.
+    const std::filesystem::path& Directory() const { return directory_.path(); }
+
+    // The rows of the screen as plain text, trailing blanks cut.
+    std::vector<std::string> Lines();
+    std::vector<ScreenRowCells> Cells();
+    // The screen with tmux's escape sequences for attributes and character sets.
+    std::string CaptureWithCodes();
+    // A tmux format of the pane, such as "#{alternate_on}".
+    std::string Format(const std::string& format);
+
+    // Keys by tmux's names ("F10", "NPage", "M-f", "Escape").
+    void SendKey(const std::string& key);
+    void SendText(const std::string& text);
+    void SendBytes(const std::string& bytes);
+    void Resize(int columns, int rows);
+
+    // Polls the screen until `done` holds; false after the timeout.
+    bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& done,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Waits until some row holds `text`.
+    bool WaitForText(const std::string& text);
+
+    // The screen as text, for a failure message.
+    std::string Dump();
+
+  private:
+    CommandResult Tmux(std::vector<std::string> arguments);
+
+    TempDirectory directory_;
+    std::string socket_;
+    int columns_;
+};
+
+// The whole content of a file, empty when there is none.
+std::string ReadWhole(const std::filesystem::path& path);
+
+// `text` quoted for sh.
+std::string ShellQuote(const std::string& text);
+
+// Whether tmux can be run here.
+bool TmuxAvailable();
+
+}  // namespace vellumark::testing
