@@ -80,9 +80,28 @@ void AppendUtf8(std::string& text, char32_t character) {
     }
 }
 
+namespace {
+
+// A row of blanks in light grey on black looks like the terminal's own empty rows.
+bool IsPlainBlankRow(const ScreenImage& cells, int row, const ColourSupport& support) {
+    const CellLook plain = LookOfAttribute(0x07, support);
+    for (int column = 1; column <= ScreenColumns; ++column) {
+        const int offset = CellOffset(column, row);
+        if (cells[offset] != ' ' && cells[offset] != 0) return false;
+        if (LookOfAttribute(cells[offset + 1], support) != plain) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string ScreenAsText(const ScreenImage& cells, const ColourSupport& support, bool utf8) {
+    // Plain blank rows at the foot are left out, so that on a terminal of exactly 25
+    // rows the prompt that follows does not scroll the top row away.
+    int lastRow = ScreenRows;
+    while (lastRow > 1 && IsPlainBlankRow(cells, lastRow, support)) --lastRow;
     std::string text;
-    for (int row = 1; row <= ScreenRows; ++row) {
+    for (int row = 1; row <= lastRow; ++row) {
         std::optional<CellLook> current;
         for (int column = 1; column <= ScreenColumns; ++column) {
             const int offset = CellOffset(column, row);

@@ -37,7 +37,8 @@ std::string SgrOfLook(const CellLook& look);
 
 // The screen as a terminal's normal screen shows it after the reader ends: row by row
 // the SGR sequence of each change of look and the glyphs (in UTF-8, or ASCII stand-ins
-// without it), each row ended by a rendition reset and CR LF.
+// without it), each row ended by a rendition reset and CR LF; plain blank rows at the
+// foot are left out.
 std::string ScreenAsText(const ScreenImage& cells, const ColourSupport& support, bool utf8);
 
 void AppendUtf8(std::string& text, char32_t character);

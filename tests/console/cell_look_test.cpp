@@ -73,6 +73,15 @@ TEST(ScreenText, RowsWithTheirColoursThenTheShellLine) {
     const std::string plain = ScreenAsText(cells, {0, false}, false);
     EXPECT_TRUE(plain.starts_with("\x1b[0;1me\x1b[0m "));
     EXPECT_TRUE(plain.ends_with("-\x1b[0m\r\n"));
+
+    // Without the line-drawing cell, rows 2 to 25 are plain blank and left out, so the
+    // shell's prompt follows the first row and nothing scrolls off a terminal of 25 rows.
+    cells[CellOffset(80, 25)] = ' ';
+    const std::string shorter = ScreenAsText(cells, {256, true}, true);
+    EXPECT_EQ(std::count(shorter.begin(), shorter.end(), '\n'), 1);
+    cells[CellOffset(80, 25) + 1] = 0x17;  // a blank on blue is no plain blank
+    const std::string full = ScreenAsText(cells, {256, true}, true);
+    EXPECT_EQ(std::count(full.begin(), full.end(), '\n'), 25);
 }
 
 }  // namespace

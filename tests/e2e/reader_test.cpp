@@ -53,7 +53,8 @@ TEST(ReaderProgram, MissingSettingsFileLeavesItsBoxAboveTheShell) {
         return line.find("MENU.DAT data file not found!") != std::string::npos;
     });
     ASSERT_NE(found, lines.end()) << terminal.Dump();
-    const auto row = static_cast<std::size_t>(found - lines.begin());  // screen row 13
+    const auto row = static_cast<std::size_t>(found - lines.begin());
+    EXPECT_EQ(row, 12u);  // still on screen row 13: nothing scrolled
     const auto cells = terminal.Cells();
     EXPECT_EQ(CellText(cells[row], 24, 31), " MENU.DAT data file not found! ");
     EXPECT_EQ(CellText(cells[row + 1], 20, 22), " Vellumark aborted... ");
@@ -61,8 +62,8 @@ TEST(ReaderProgram, MissingSettingsFileLeavesItsBoxAboveTheShell) {
     for (int i = 0; i < 40; ++i) top += "─";
     top += "┐";
     EXPECT_EQ(lines[row - 1], std::string(18, ' ') + top);
-    // The whole screen came before the shell's next line.
-    EXPECT_EQ(lines[row + 12 + 1], "[exit 0]") << terminal.Dump();
+    // The screen down to the box's last row came before the shell's next line.
+    EXPECT_EQ(lines[row + 3], "[exit 0]") << terminal.Dump();
 
     const ScreenCell& text = cells[row][24];  // the M of MENU.DAT
     EXPECT_EQ(text.glyph, "M");
