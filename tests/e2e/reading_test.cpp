@@ -1,0 +1,155 @@
+// Reading a small collection with the vellumark program in a real terminal: the menu,
+// the viewer and Find, keys pressed as a reader presses them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tmux_terminal.h"
+
+namespace vellumark::testing {
+namespace {
+
+// ANSI colour numbers of the DOS colours the test collection uses.
+constexpr int AnsiBlue = 4;
+constexpr int AnsiLightGrey = 7;
+constexpr int AnsiLightRed = 9;
+
+// The reader over a collection of `itemCount` items, started once the files are there.
+class ReaderSession {
+public:
+    explicit ReaderSession(int itemCount)
+        : terminal_("until [ -e ready ]; do sleep 0.05; done; " + ShellQuote(VELLUMARK_BINARY) +
+                    "; printf '[exit %d]' $?; exec sleep 600") {
+        WriteMenuDat(terminal_.Directory(), MenuDatLines(itemCount));
+    }
+
+    TmuxTerminal& terminal() { return terminal_; }
+    const std::filesystem::path& directory() const { return terminal_.Directory(); }
+    void Start() { WriteMenuDat(terminal_.Directory(), {}, true, "ready"); }
+
+    // The row (1-based) that holds `text`, or 0.
+    int RowOf(const std::string& text) {
+        const std::vector<std::string> lines = terminal_.Lines();
+        const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+        return found == lines.end() ? 0 : static_cast<int>(found - lines.begin()) + 1;
+    }
+
+    bool WaitForCell(int column, int row, const std::function<bool(const ScreenCell&)>& test) {
+        return terminal_.WaitFor([&](const std::vector<std::string>&) {
+            const auto cells = terminal_.Cells();
+            return static_cast<int>(cells.size()) >= row &&
+                   static_cast<int>(cells[row - 1].size()) >= column &&
+                   test(cells[row - 1][column - 1]);
+        });
+    }
+
+private:
+    TmuxTerminal terminal_;
+};
+
+bool IsHighlightBar(const ScreenCell& cell) {
+    return cell.foreground == AnsiBlue && cell.background == AnsiLightGrey;
+}
+
+TEST(ReadingInATerminal, MenuMovesThenQuitLeavesTheExitScreen) {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    ReaderSession session(10);  // one column at 30, items on rows 8 to 17
+    session.Start();
+    TmuxTerminal& terminal = session.terminal();
+    ASSERT_TRUE(terminal.WaitForText("Item 10")) << terminal.Dump();
+    EXPECT_EQ(session.RowOf(" Item 1 "), 8);
+    EXPECT_TRUE(session.WaitForCell(29, 8, IsHighlightBar)) << terminal.Dump();
+
+    terminal.SendKey("Down");
+    terminal.SendKey("Down");
+    EXPECT_TRUE(session.WaitForCell(29, 10, IsHighlightBar)) << terminal.Dump();
+    EXPECT_FALSE(IsHighlightBar(terminal.Cells()[7][28]));
+    terminal.SendKey("End");
+    EXPECT_TRUE(session.WaitForCell(29, 17, IsHighlightBar)) << terminal.Dump();
+    terminal.SendKey("Up");
+    EXPECT_TRUE(session.WaitForCell(29, 16, IsHighlightBar)) << terminal.Dump();
+
+    terminal.SendKey("Escape");
+    ASSERT_TRUE(terminal.WaitForText("Are you sure you want to quit? Y/N")) << terminal.Dump();
+    EXPECT_EQ(CellText(terminal.Cells()[23], 1, 26), "  Exit to DOS or continue ");
+    terminal.SendKey("y");
+    ASSERT_TRUE(terminal.WaitForText("[exit 0]")) << terminal.Dump();
+    EXPECT_EQ(terminal.Format("#{alternate_on}"), "0");
+    // The exit screen stays where it was drawn, with the shell's prompt below it.
+    EXPECT_EQ(session.RowOf("Vellumark"), 21) << terminal.Dump();
+    EXPECT_EQ(session.RowOf("Press <F10> on opening screen for information"), 23);
+    EXPECT_EQ(session.RowOf("[exit 0]"), 25);
+}
+
+TEST(ReadingInATerminal, ViewerPagesBySectionAndReturnsToTheMenu) {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    ReaderSession session(3);
+    // Six pages in three sections of two pages.
+    std::vector<DocumentLine> lines;
+    for (int page = 1; page <= 6; ++page) {
+        lines.push_back({"Heading of page " + std::to_string(page), 0});
+        lines.push_back({"Body of page " + std::to_string(page), std::int16_t(page % 2 == 0 ? 50 : 40)});
+    }
+    WriteDocument(session.directory(), 1, "Sectioned", lines, 1);
+    session.Start();
+    TmuxTerminal& terminal = session.terminal();
+    ASSERT_TRUE(terminal.WaitForText("Item 3")) << terminal.Dump();
+
+    terminal.SendKey("Enter");
+    ASSERT_TRUE(terminal.WaitForText("Page 1 of 6")) << terminal.Dump();
+    EXPECT_EQ(session.RowOf("Sectioned"), 1);
+    EXPECT_EQ(CellText(terminal.Cells()[3], 3, 17), "Heading of page 1");
+    terminal.SendKey("NPage");
+    ASSERT_TRUE(terminal.WaitForText("Page 2 of 6")) << terminal.Dump();
+    EXPECT_EQ(CellText(terminal.Cells()[4], 3, 14), "Body of page 2");
+    terminal.SendKey("End");
+    ASSERT_TRUE(terminal.WaitForText("Page 6 of 6")) << terminal.Dump();
+    terminal.SendKey("-");  // inside the last section: its first page
+    ASSERT_TRUE(terminal.WaitForText("Page 5 of 6")) << terminal.Dump();
+    terminal.SendKey("-");  // on the first page of a section: the section before
+    ASSERT_TRUE(terminal.WaitForText("Page 3 of 6")) << terminal.Dump();
+    EXPECT_EQ(CellText(terminal.Cells()[3], 3, 17), "Heading of page 3");
+
+    terminal.SendKey("Escape");
+    ASSERT_TRUE(terminal.WaitForText("<Esc>   Find   Information   Distribution")) << terminal.Dump();
+    EXPECT_TRUE(session.WaitForCell(29, 12, IsHighlightBar)) << terminal.Dump();
+}
+
+TEST(ReadingInATerminal, FindShowsTheWordBlinkingInItsColours) {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    ReaderSession session(3);
+    WriteDocument(session.directory(), 1, "First", {{"Nothing to see here", 40}});
+    WriteDocument(session.directory(), 2, "Second",
+                  {{"An ordinary line", 20}, {"   The Needle lies here", 40}});
+    WriteDocument(session.directory(), 3, "Third", {{"A needle again", 40}});
+    session.Start();
+    TmuxTerminal& terminal = session.terminal();
+    ASSERT_TRUE(terminal.WaitForText("Item 3")) << terminal.Dump();
+
+    terminal.SendKey("f");
+    ASSERT_TRUE(terminal.WaitForText("Text to find")) << terminal.Dump();
+    terminal.SendText("needle");
+    terminal.SendKey("Enter");
+    ASSERT_TRUE(terminal.WaitForText("Page 1 of 1")) << terminal.Dump();
+    EXPECT_EQ(session.RowOf("Second"), 1);
+    // "Needle" stands at text positions 8 to 13 of row 5: columns 10 to 15.
+    const ScreenRowCells row = terminal.Cells()[4];
+    EXPECT_EQ(CellText(row, 10, 6), "Needle");
+    for (int column = 10; column <= 15; ++column) {
+        EXPECT_TRUE(row[column - 1].blink) << column;
+        EXPECT_EQ(row[column - 1].foreground, AnsiLightRed) << column;
+        EXPECT_EQ(row[column - 1].background, AnsiLightGrey) << column;
+    }
+    EXPECT_FALSE(row[8].blink);   // the blank before it
+    EXPECT_FALSE(row[15].blink);  // the blank after it
+
+    terminal.SendKey("c");  // Continue: the needle of item 3
+    ASSERT_TRUE(terminal.WaitForText("Third")) << terminal.Dump();
+    terminal.SendKey("r");  // Return: back to the menu where the Find began
+    ASSERT_TRUE(terminal.WaitForText("<Esc>   Find   Information   Distribution")) << terminal.Dump();
+}
+
+}  // namespace
+}  // namespace vellumark::testing
