@@ -14,7 +14,7 @@ inline std::string Spelled(std::string_view english, const Settings& settings) {
     std::string text(english);
     if (settings.EnglishSpelling == 1) return text;
     for (std::size_t at = text.find("olour"); at != std::string::npos; at = text.find("olour", at)) {
-        text.erase(at + 2, 1);  // "olour" -> "olor"
+        text.erase(at + 3, 1);  // "olour" -> "olor"
     }
     for (std::size_t at = text.find("grey"); at != std::string::npos; at = text.find("grey", at)) {
         text[at + 2] = 'a';
