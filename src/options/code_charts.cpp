@@ -38,8 +38,8 @@ constexpr std::array<CodeRun, 17> CharacterChartRuns{{
 }};
 
 constexpr std::array<std::string_view, 16> ColourNames{
-    "Black",     "Blue",        "Green",       "Cyan",       "Red",       "Magenta",
-    "Brown",     "Light grey",  "Dark grey",   "Light blue", "Light green", "Light cyan",
+    "Black",     "Blue",          "Green",     "Cyan",       "Red",         "Magenta",
+    "Brown",     "Light grey",    "Dark grey", "Light blue", "Light green", "Light cyan",
     "Light red", "Light Magenta", "Yellow",    "White",
 };
 

@@ -115,9 +115,9 @@ std::uint8_t EditColourCode(Console& console, const Settings& settings, int colu
 
 std::string EditPatternChars(Console& console, const Settings& settings, int column, int row,
                              int maxLength, const std::string& current, std::uint8_t& cancelFlag) {
-    const std::optional<std::string> entry = EditEntry(
-        console, settings, column, row, maxLength, current, ShowCharacterChart, TakeCharacter,
-        cancelFlag);
+    const std::optional<std::string> entry =
+        EditEntry(console, settings, column, row, maxLength, current, ShowCharacterChart,
+                  TakeCharacter, cancelFlag);
     if (!entry || entry->empty()) return current;
     if (entry->size() == 1) return *entry + ' ';
     return *entry;

@@ -45,7 +45,9 @@ template <ColourPair Settings::*Pair>
 std::uint8_t& Background(Settings& settings) {
     return (settings.*Pair).background;
 }
-std::uint8_t& HotKey(Settings& settings) { return settings.HotKeyColour; }
+std::uint8_t& HotKey(Settings& settings) {
+    return settings.HotKeyColour;
+}
 
 struct ColourField {
     int row;
@@ -177,8 +179,8 @@ constexpr std::array<ColourField, 4> MenuColourFields{{
     {13, "Background colour code highlighted bar", Background<&Settings::HighlightBarColours>},
 }};
 
-constexpr DialogFrame TextColourFrame{"  Change text colour and highlights", 16, 7, 50, 12, 16, 19,
-                                      61, 17};
+constexpr DialogFrame TextColourFrame{
+    "  Change text colour and highlights", 16, 7, 50, 12, 16, 19, 61, 17};
 constexpr std::array<ColourField, 8> TextColourFields{{
     {8, "Foreground colour code text body", Foreground<&Settings::TextBodyColours>},
     {9, "Background colour code text body", Background<&Settings::TextBodyColours>},
@@ -192,8 +194,8 @@ constexpr std::array<ColourField, 8> TextColourFields{{
     {15, "Background colour code found text", Background<&Settings::FoundTextColours>},
 }};
 
-constexpr DialogFrame Lines1And25Frame{"  Change colour of lines 1 and 25", 21, 9, 40, 8, 14, 24,
-                                       56, 15};
+constexpr DialogFrame Lines1And25Frame{
+    "  Change colour of lines 1 and 25", 21, 9, 40, 8, 14, 24, 56, 15};
 constexpr std::array<ColourField, 4> Lines1And25Fields{{
     {10, "Foreground colour code line 1", Foreground<&Settings::Line1Colours>},
     {11, "Background colour code line 1", Background<&Settings::Line1Colours>},
@@ -201,8 +203,8 @@ constexpr std::array<ColourField, 4> Lines1And25Fields{{
     {13, "Background colour code line 25", Background<&Settings::Line25Colours>},
 }};
 
-constexpr DialogFrame Lines2And24Frame{"  Change colour of lines 2 and 24", 15, 9, 53, 9, 15, 18,
-                                       63, 16};
+constexpr DialogFrame Lines2And24Frame{
+    "  Change colour of lines 2 and 24", 15, 9, 53, 9, 15, 18, 63, 16};
 constexpr std::array<ColourField, 5> Lines2And24Fields{{
     {10, "Foreground colour code lines 2/24", Foreground<&Settings::BarLinesColours>},
     {11, "Background colour code lines 2/24", Background<&Settings::BarLinesColours>},
@@ -223,8 +225,8 @@ constexpr std::array<ColourField, 2> PatternColourFields{{
 // The colour hint replaces the longer character hint; both are this wide.
 constexpr std::size_t PatternHintWidth = 28;
 
-constexpr DialogFrame BorderFrameWithQuestion{"  Change text border", 18, 10, 44, 7, 14, 21, 57,
-                                              15};
+constexpr DialogFrame BorderFrameWithQuestion{
+    "  Change text border", 18, 10, 44, 7, 14, 21, 57, 15};
 constexpr DialogFrame BorderFrame{"  Change text border", 18, 11, 44, 6, 14, 21, 57, 15};
 constexpr int DeleteBorderRow = 11;
 constexpr std::array<ColourField, 2> BorderColourFields{{
@@ -241,9 +243,13 @@ bool EditPattern(Reader& reader, int row, const std::string& current, std::strin
 
 }  // namespace
 
-void MenuColourDialog(Reader& reader) { RunColourDialog(reader, MenuColourFrame, MenuColourFields); }
+void MenuColourDialog(Reader& reader) {
+    RunColourDialog(reader, MenuColourFrame, MenuColourFields);
+}
 
-void TextColourDialog(Reader& reader) { RunColourDialog(reader, TextColourFrame, TextColourFields); }
+void TextColourDialog(Reader& reader) {
+    RunColourDialog(reader, TextColourFrame, TextColourFields);
+}
 
 void Lines1And25Dialog(Reader& reader) {
     RunColourDialog(reader, Lines1And25Frame, Lines1And25Fields);

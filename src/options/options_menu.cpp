@@ -66,12 +66,14 @@ void PaintEntries(Reader& reader, const std::vector<OptionEntry>& entries, std::
                           entries[n].label);
     }
     const ColourPair& highlight = settings.BarHighlightColours;
-    console.WriteAt(LabelColumn, FirstItemRow + static_cast<int>(selected),
-                    entries[selected].label, highlight.foreground, highlight.background);
+    console.WriteAt(LabelColumn, FirstItemRow + static_cast<int>(selected), entries[selected].label,
+                    highlight.foreground, highlight.background);
     WriteHotKey(console, settings, 1, 24, entries[selected].hint);
 }
 
-void FlipFlag(std::uint8_t& flag) { flag = flag == 1 ? 0 : 1; }
+void FlipFlag(std::uint8_t& flag) {
+    flag = flag == 1 ? 0 : 1;
+}
 
 void SaveAllSettings(Reader& reader) {
     SaveSettings(reader.settingsPath, reader.settings, reader.menuItems, reader.console);

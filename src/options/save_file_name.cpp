@@ -72,8 +72,9 @@ void TellInvalidName(Reader& reader) {
 
 std::filesystem::path SaveFilePath(const std::filesystem::path& directory, std::string_view name) {
     std::string mapped(name);
-    const bool drive = mapped.size() >= 2 && mapped[1] == ':' &&
-                       ((mapped[0] >= 'A' && mapped[0] <= 'Z') || (mapped[0] >= 'a' && mapped[0] <= 'z'));
+    const bool drive =
+        mapped.size() >= 2 && mapped[1] == ':' &&
+        ((mapped[0] >= 'A' && mapped[0] <= 'Z') || (mapped[0] >= 'a' && mapped[0] <= 'z'));
     const bool dosForm = drive || mapped.find('\\') != std::string::npos;
     if (!dosForm) return directory / mapped;
     if (drive) mapped.erase(0, 2);

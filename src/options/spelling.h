@@ -13,7 +13,8 @@ namespace vellumark {
 inline std::string Spelled(std::string_view english, const Settings& settings) {
     std::string text(english);
     if (settings.EnglishSpelling == 1) return text;
-    for (std::size_t at = text.find("olour"); at != std::string::npos; at = text.find("olour", at)) {
+    for (std::size_t at = text.find("olour"); at != std::string::npos;
+         at = text.find("olour", at)) {
         text.erase(at + 3, 1);  // "olour" -> "olor"
     }
     for (std::size_t at = text.find("grey"); at != std::string::npos; at = text.find("grey", at)) {

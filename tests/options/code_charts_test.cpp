@@ -1,6 +1,7 @@
+#include "options/code_charts.h"
+
 #include <vector>
 
-#include "options/code_charts.h"
 #include "options_fixture.h"
 
 namespace vellumark::testing {
@@ -48,7 +49,8 @@ TEST(CodeCharts, CharacterChartListsTheCodesThatCannotBeTyped) {
             EXPECT_EQ(t.AttributeAt(column, 5), HotKeyAttribute);
         }
         EXPECT_EQ(t.AttributeAt(38, 5), BarAttribute);
-        EXPECT_EQ(t.TextAt(12, 21, 57), "Type character code on keypad keys while depressing <Alt>");
+        EXPECT_EQ(t.TextAt(12, 21, 57),
+                  "Type character code on keypad keys while depressing <Alt>");
         EXPECT_EQ(t.AttributeAt(64, 21), BarAttribute);
         for (int column = 65; column <= 67; ++column) {
             EXPECT_EQ(t.AttributeAt(column, 21), HotKeyAttribute);
@@ -67,7 +69,7 @@ TEST(CodeCharts, CharacterChartListsTheCodesThatCannotBeTyped) {
             }
         }
         EXPECT_EQ(entries, 97);
-        EXPECT_EQ(t.TextAt(12, 13, 4), "\x0B  1");  // 11, code column 15
+        EXPECT_EQ(t.TextAt(12, 13, 4), "\x0B  1");                    // 11, code column 15
         EXPECT_EQ(t.console().Store(StoreId::Store3), t.menuScreen);  // no store touched
         if (spelling == 1) {
             english = t.console().Screen();
@@ -85,9 +87,10 @@ TEST(CodeCharts, ColourChartNamesTheSixteenCodesInEitherWording) {
         const char* grey7;
         const char* grey8;
     };
-    for (const Case& c : {Case{1, "Colour codes   <ANY KEY> to exit", 40, "Light grey", "Dark grey"},
-                          Case{0, "Color codes   <ANY KEY> to exit ", 39, "Light gray", "Dark gray"},
-                          Case{2, "Color codes   <ANY KEY> to exit ", 39, "Light gray", "Dark gray"}}) {
+    for (const Case& c :
+         {Case{1, "Colour codes   <ANY KEY> to exit", 40, "Light grey", "Dark grey"},
+          Case{0, "Color codes   <ANY KEY> to exit ", 39, "Light gray", "Dark gray"},
+          Case{2, "Color codes   <ANY KEY> to exit ", 39, "Light gray", "Dark gray"}}) {
         SCOPED_TRACE(c.spelling);
         OptionsReader t({{42, std::to_string(c.spelling)}});
         t.terminal.Type("Esc");
@@ -99,10 +102,10 @@ TEST(CodeCharts, ColourChartNamesTheSixteenCodesInEitherWording) {
         EXPECT_EQ(t.AttributeAt(c.anyKeyColumn, 9), HotKeyAttribute);
         EXPECT_EQ(t.AttributeAt(c.anyKeyColumn + 6, 9), HotKeyAttribute);
         EXPECT_EQ(t.AttributeAt(c.anyKeyColumn + 7, 9), BarAttribute);
-        const std::vector<std::string> names{"Black", "Blue", "Green", "Cyan", "Red", "Magenta",
-                                             "Brown", c.grey7, c.grey8, "Light blue",
-                                             "Light green", "Light cyan", "Light red",
-                                             "Light Magenta", "Yellow", "White"};
+        const std::vector<std::string> names{
+            "Black",     "Blue",          "Green",  "Cyan",       "Red",         "Magenta",
+            "Brown",     c.grey7,         c.grey8,  "Light blue", "Light green", "Light cyan",
+            "Light red", "Light Magenta", "Yellow", "White"};
         for (int code = 0; code < 16; ++code) {
             const int row = 10 + code % 8;
             const int nameColumn = code < 8 ? 24 : 40;

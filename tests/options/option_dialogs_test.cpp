@@ -98,8 +98,8 @@ TEST(OptionDialogs, TheFieldShowsWhatHasBeenTyped) {
         const char* shown;
         int cursorColumn;
     };
-    for (const Case& c : {Case{"7", "7 ", 61}, Case{"4 2", "42", 62}, Case{"4 2 Backspace", "4 ", 61},
-                          Case{"Backspace", "  ", 60}}) {
+    for (const Case& c : {Case{"7", "7 ", 61}, Case{"4 2", "42", 62},
+                          Case{"4 2 Backspace", "4 ", 61}, Case{"Backspace", "  ", 60}}) {
         SCOPED_TRACE(c.keys);
         OptionsReader t;
         t.Run(Keys({MenuColourKeys, c.keys}));
@@ -133,8 +133,7 @@ TEST(OptionDialogs, EnterOnEveryFieldKeepsTheValuesYetRewritesTheFile) {
           Keys({TextColourKeys, "Enter Enter Enter Enter Enter Enter Enter Enter"}),
           Keys({Lines1And25Keys, "Enter Enter Enter Enter"}),
           Keys({Lines2And24Keys, "Enter Enter Enter Enter Enter"}),
-          Keys({PatternKeys, "Enter Enter Y Enter Enter"}),
-          Keys({BorderKeys, "N Enter Enter"})}) {
+          Keys({PatternKeys, "Enter Enter Y Enter Enter"}), Keys({BorderKeys, "N Enter Enter"})}) {
         SCOPED_TRACE(keys);
         OptionsReader t;
         const Settings before = t.reader.settings;
@@ -182,8 +181,8 @@ TEST(OptionDialogs, EscOnAnyFieldLeavesSettingsAndFileAsTheyWere) {
 
 TEST(OptionDialogs, EveryColourDialogStoresItsOwnFields) {
     OptionsReader text;
-    text.Run(Keys({TextColourKeys,
-                   "1 Enter 2 Enter 3 Enter 4 Enter 5 Enter 6 Enter '13' Enter 0 Enter"}));
+    text.Run(Keys(
+        {TextColourKeys, "1 Enter 2 Enter 3 Enter 4 Enter 5 Enter 6 Enter '13' Enter 0 Enter"}));
     const Settings& s = text.reader.settings;
     EXPECT_EQ(s.TextBodyColours, (ColourPair{1, 2}));
     EXPECT_EQ(s.TitleColours, (ColourPair{3, 4}));
@@ -218,7 +217,8 @@ TEST(OptionDialogs, NewBarColoursDrawEveryLaterDialog) {
     EXPECT_EQ(t.AttributeAt(1, 24), 0x3E);
 
     OptionsReader dialog;
-    dialog.Run(Keys({Lines2And24Keys, "1 Enter 3 Enter '14' Enter 0 Enter 2 Enter", MenuColourKeys}));
+    dialog.Run(
+        Keys({Lines2And24Keys, "1 Enter 3 Enter '14' Enter 0 Enter 2 Enter", MenuColourKeys}));
     EXPECT_EQ(dialog.AttributeAt(18, 14), 0x3E);  // divider
     EXPECT_EQ(dialog.AttributeAt(20, 10), 0x31);
     EXPECT_EQ(dialog.AttributeAt(60, 10), 0x20);  // field
@@ -320,7 +320,7 @@ TEST(OptionDialogs, TextBorderDialogWithTheBorderOnAsksFirst) {
     EXPECT_EQ(removed.reader.settings.TextBorderColours, (ColourPair{10, 3}));
     EXPECT_EQ(removed.FileSettings(), removed.reader.settings);
     EXPECT_EQ(removed.TextAt(1, 3, 2), "\xB0\xB1");  // pattern where the border was
-    EXPECT_EQ(removed.tones.Selects(), 3);          // O, Enter and Y: no colour field ran
+    EXPECT_EQ(removed.tones.Selects(), 3);           // O, Enter and Y: no colour field ran
 
     // N: new colours for the border that stays.
     OptionsReader kept;

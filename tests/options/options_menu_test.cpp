@@ -1,7 +1,6 @@
 #include <array>
 
 #include "data/settings_file.h"
-
 #include "options_fixture.h"
 
 namespace vellumark::testing {
@@ -82,7 +81,9 @@ TEST(OptionsMenu, LabelsAndLine24TextsFollowSpellingBorderAndSound) {
         "  Change the name of the save filename (and path)"};
     const Wording cases[] = {
         {"English, border and sound on", {}, englishLabels, englishHints},
-        {"American, border and sound off", {{38, "0"}, {41, "0"}, {42, "0"}}, americanLabels,
+        {"American, border and sound off",
+         {{38, "0"}, {41, "0"}, {42, "0"}},
+         americanLabels,
          americanHints},
         // Only 1 counts as set.
         {"flags of 2", {{38, "2"}, {41, "2"}, {42, "2"}}, americanLabels, americanHints},
@@ -112,11 +113,19 @@ TEST(OptionsMenu, MovesWrapAroundAndEveryKeyHasItsTone) {
         int invalids;
     };
     const Case cases[] = {
-        {1, "Down", 2, 1, 0},         {1, "PgDn PgDn", 3, 2, 0},  {1, "Up", 9, 1, 0},
-        {1, "PgUp", 9, 1, 0},         {1, "End", 9, 1, 0},        {1, "End Down", 1, 2, 0},
-        {1, "End PgDn Home", 1, 3, 0}, {1, "Home", 1, 1, 0},      {1, "Down Up Up", 9, 3, 0},
+        {1, "Down", 2, 1, 0},
+        {1, "PgDn PgDn", 3, 2, 0},
+        {1, "Up", 9, 1, 0},
+        {1, "PgUp", 9, 1, 0},
+        {1, "End", 9, 1, 0},
+        {1, "End Down", 1, 2, 0},
+        {1, "End PgDn Home", 1, 3, 0},
+        {1, "Home", 1, 1, 0},
+        {1, "Down Up Up", 9, 3, 0},
         {1, "X Right Left F1 Tab Plus O S", 1, 0, 8},
-        {0, "Up", 8, 1, 0},           {0, "End", 8, 1, 0},        {0, "End Down", 1, 2, 0},
+        {0, "Up", 8, 1, 0},
+        {0, "End", 8, 1, 0},
+        {0, "End Down", 1, 2, 0},
         {0, "Down Down Down Down Down Down Down", 8, 7, 0},
     };
     for (const Case& c : cases) {
