@@ -61,6 +61,7 @@ TEST(SaveFileNameOption, AnAcceptedNameIsStoredAsTypedAndNothingIsLeftBehind) {
          "abcdefghijklmnopqrstuvwxyz0123456789",
          4},
         {"typing over the hint", {}, "x Backspace 'y.txt' Enter", "y.txt"},
+        {"an Alt letter brings no scan code", {}, "'a' Alt+R 'b' Enter", "ab", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
