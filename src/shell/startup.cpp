@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "data/settings_file.h"
+#include "options/options_menu.h"
 #include "shell/closing_screens.h"
 #include "shell/menu_grid.h"
 #include "shell/menu_screen.h"
 #include "search/find.h"
-#include "shell/pending_commands.h"
 #include "viewer/viewer.h"
 
 namespace vellumark {

@@ -23,8 +23,8 @@ TEST_F(MenuLoopKeys, KeysWithoutACommandOnlyBeep) {
 }
 
 TEST_F(MenuLoopKeys, OptionsOnlyWhenTheCollectionOffersThem) {
-    t.RunMenu("O Alt+O");
-    EXPECT_EQ(t.tones.Selects(), 2);
+    t.RunMenu("O Esc Alt+O Esc");
+    EXPECT_EQ(t.tones.Selects(), 4);
     EXPECT_EQ(t.console().Store(StoreId::Store2), menu);
     EXPECT_EQ(t.console().Store(StoreId::Store3), menu);
     EXPECT_EQ(t.console().Screen(), menu);
