@@ -87,6 +87,29 @@ std::string ImageText(const ScreenImage& image, int column, int row, int length)
     return text;
 }
 
+bool CapturingPrinter::Open() {
+    if (failOpen) return false;
+    ++opens;
+    isOpen = true;
+    writesInJob = 0;
+    return true;
+}
+
+bool CapturingPrinter::WriteLine(std::string_view text) {
+    if (!isOpen) return false;
+    ++writesInJob;
+    if (failFromWrite > 0 && writesInJob >= failFromWrite) return false;
+    bytes += WithLineEnd(text);
+    return true;
+}
+
+bool CapturingPrinter::Close() {
+    if (!isOpen) return false;
+    isOpen = false;
+    ++closes;
+    return !failClose;
+}
+
 std::string TestReader::TextAt(int column, int row, int length) const {
     return ImageText(reader.console.Screen(), column, row, length);
 }

@@ -46,15 +46,35 @@ void WriteDocument(const std::filesystem::path& directory, int n, const std::str
 // The bytes of one 79-byte record.
 std::string RecordBytes(const std::string& text, std::int16_t code);
 
+// A printer that keeps the bytes of every line it accepts and fails when told to: at
+// the open, from the k-th write of a job on, or at the close.
+class CapturingPrinter final : public PrinterDevice {
+public:
+    bool Open() override;
+    bool WriteLine(std::string_view text) override;
+    bool Close() override;
+
+    std::string bytes;  // every line accepted, each ended by CR LF
+    bool failOpen = false;
+    int failFromWrite = 0;  // 1-based within a job; 0: no write fails
+    bool failClose = false;
+
+    int opens = 0;   // successful opens
+    int closes = 0;  // closes of an open job, failed ones too
+    bool isOpen = false;
+    int writesInJob = 0;
+};
+
 // A reader over a collection in a temporary folder, with a scripted terminal, recorded
-// tones and a fixed clock (year 2026).
+// tones, a fixed clock (year 2026) and a capturing printer.
 struct TestReader {
-    TestReader() : reader(terminal, tones, clock, directory.path()) {}
+    TestReader() : reader(terminal, tones, clock, directory.path()) { reader.printer = &printer; }
 
     TempDirectory directory;
     ScriptedTerminal terminal;
     RecordingToneDevice tones;
     FixedClock clock;
+    CapturingPrinter printer;
     Reader reader;
 
     Console& console() { return reader.console; }
