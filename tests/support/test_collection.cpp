@@ -96,6 +96,7 @@ bool CapturingPrinter::Open() {
 }
 
 bool CapturingPrinter::WriteLine(std::string_view text) {
+    if (onWrite) onWrite();
     if (!isOpen) return false;
     ++writesInJob;
     if (failFromWrite > 0 && writesInJob >= failFromWrite) return false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ public:
     int closes = 0;  // closes of an open job, failed ones too
     bool isOpen = false;
     int writesInJob = 0;
+    std::function<void()> onWrite;  // called before each write is taken or refused
 };
 
 // A reader over a collection in a temporary folder, with a scripted terminal, recorded

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "../viewer/viewer_test_support.h"
+#include "test_collection.h"
+#include "viewer/viewer.h"
+
+namespace vellumark::testing {
+
+constexpr int BarHighlightAttribute = 15 + 16 * 5;
+constexpr int BlinkingHotKeyAttribute = (4 + 128 + 16 * 7) % 256;
+
+// A reader with the viewer colours, a viewer frame of '.' cells and a capturing printer.
+struct OutputFixture {
+    OutputFixture() {
+        UseViewerColours(test.reader.settings);
+        test.reader.settings.BarHighlightColours = {15, 5};
+        test.reader.settings.ItemCount = 3;
+        test.reader.settings.SaveFileName = "SAVE.TXT";
+        FillFrame(test.console());
+    }
+
+    // Opens document 1 in the viewer and presses the keys; true when the viewer was
+    // left before they ran out.
+    bool View(const std::string& keys) {
+        // A run whose keys ran out inside a dialog left CancelFlag as the dialog set it.
+        test.reader.CancelFlag = 0;
+        test.terminal.Type(keys);
+        try {
+            ViewDocument(test.reader, 1);
+            return true;
+        } catch (const ScriptEnded&) {
+            return false;
+        }
+    }
+    void Write(const std::vector<DocumentLine>& lines, int hasSections = 0) {
+        WriteDocument(test.reader.directory, 1, "Title", lines, hasSections);
+    }
+
+    std::string TextAt(int column, int row, int length) const {
+        return test.TextAt(column, row, length);
+    }
+    int AttributeAt(int column, int row) const { return test.AttributeAt(column, row); }
+    std::string PageNumber() const {
+        const std::string text = test.TextAt(60, 2, 19);
+        return text.substr(text.find_first_not_of(' '));
+    }
+    // The text of the first row of the page shown, up to the frame.
+    std::string FirstRow() const {
+        int length = 0;
+        while (test.AttributeAt(3 + length, 4) != attr::Frame) ++length;
+        return test.TextAt(3, 4, length);
+    }
+    const ViewerState& viewer() const { return test.reader.viewer; }
+    CapturingPrinter& printer() { return test.printer; }
+    RecordingToneDevice& tones() { return test.tones; }
+
+    TestReader test;
+};
+
+// Seven pages of two records in three sections (pages 1-2, 3-4, 5-7); page k holds
+// "page k" and "end k".
+inline std::vector<DocumentLine> SectionedPages() {
+    const std::vector<std::int16_t> ends = {40, 50, 40, 70, 60, 80, 90};
+    std::vector<DocumentLine> lines;
+    for (std::size_t k = 1; k <= ends.size(); ++k) {
+        lines.push_back({"page " + std::to_string(k), 20});
+        lines.push_back({"end " + std::to_string(k), ends[k - 1]});
+    }
+    return lines;
+}
+
+// The bytes of output lines, each ended by CR LF.
+inline std::string Lines(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+inline const std::string Dashes(76, '-');
+
+// One document with every kind of line the output treats apart, 0xFE and 0xF9 among them.
+inline std::vector<DocumentLine> EveryKindOfLine() {
+    return {
+        {"zero", 0},           {"ten", 10},
+        {"fifteen", 15},       {"twenty", 20},
+        {"twenty-five", 25},   {"thirty", 30},
+        {"thirty-five", 35},   {"Ends here.", 40},
+        {"Mid. stop.", 60},    {"Ask?", 99},
+        {"Ask? again", 99},    {"x", 80},
+        {"", 90},              {"twelve", 12},
+        {"negative", -5},      {"a\xFE" "b\xFE" "c", 20},
+        {"\xFE", 15},          {"dash\xF9" "ed\xF9", 20},
+        {"end.", 50},
+    };
+}
+
+}  // namespace vellumark::testing
