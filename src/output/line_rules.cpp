@@ -16,8 +16,12 @@ bool IsLastOrLastButOne(int position, int length) {
 }
 
 // The codes that write their text and one empty line after it.
-bool IsTwoRowCode(std::int16_t code) { return code == 10 || code == 30 || code == 35; }
-bool IsOneRowCode(std::int16_t code) { return code == 0 || code == 20 || code == 25; }
+bool IsTwoRowCode(std::int16_t code) {
+    return code == 10 || code == 30 || code == 35;
+}
+bool IsOneRowCode(std::int16_t code) {
+    return code == 0 || code == 20 || code == 25;
+}
 
 }  // namespace
 

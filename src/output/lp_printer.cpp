@@ -18,7 +18,7 @@ namespace {
 
 // posix_spawn's attribute and file-action objects, destroyed on every way out.
 class SpawnSetup {
-public:
+  public:
     SpawnSetup() {
         ok_ = posix_spawnattr_init(&attributes_) == 0;
         ok_ = posix_spawn_file_actions_init(&actions_) == 0 && ok_;
@@ -61,7 +61,7 @@ public:
         return child;
     }
 
-private:
+  private:
     posix_spawnattr_t attributes_{};
     posix_spawn_file_actions_t actions_{};
     bool ok_ = false;
@@ -84,7 +84,9 @@ bool WaitForExit(pid_t& child) {
 
 }  // namespace
 
-LpPrinter::~LpPrinter() { Close(); }
+LpPrinter::~LpPrinter() {
+    Close();
+}
 
 bool LpPrinter::Open() {
     Close();

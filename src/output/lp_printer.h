@@ -18,7 +18,7 @@ namespace vellumark {
 // non-zero status or is killed. A job still open when the device goes away is ended
 // the same way, and lp is always waited for.
 class LpPrinter final : public PrinterDevice {
-public:
+  public:
     LpPrinter() = default;
     LpPrinter(const LpPrinter&) = delete;
     LpPrinter& operator=(const LpPrinter&) = delete;
@@ -28,8 +28,8 @@ public:
     bool WriteLine(std::string_view text) override;
     bool Close() override;
 
-private:
-    int pipe_ = -1;    // the write end of lp's standard input
+  private:
+    int pipe_ = -1;     // the write end of lp's standard input
     pid_t child_ = -1;  // lp, until it has been waited for
 };
 

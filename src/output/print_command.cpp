@@ -73,7 +73,7 @@ void PrintFailedDialog(Reader& reader) {
 
 // One print job on the reader's printer. The printer is closed however the job ends.
 class PrintJob {
-public:
+  public:
     explicit PrintJob(Reader& reader) : reader_(reader), printer_(reader.printer) {}
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
@@ -120,7 +120,7 @@ public:
 
     std::int16_t SheetLineCount = 0;
 
-private:
+  private:
     void Count(int lines) { SheetLineCount = static_cast<std::int16_t>(SheetLineCount + lines); }
 
     // On cut sheets, a pause once the sheet holds more than its counted lines.
@@ -156,9 +156,10 @@ JobEnd EndJob(PrintJob& job, JobEnd bodyEnd, ClosingLines writeClosingLines) {
 JobEnd PrintAllPages(Reader& reader) {
     PrintJob job(reader);
     if (!job.Start(0) || !job.WriteTitle()) return JobEnd::Failed;
-    const JobEnd body = ForEachBodyRecord(
-        reader.document, false,
-        [&job](std::string_view text, std::int16_t code) { return job.PrintRecord(text, code, true); });
+    const JobEnd body =
+        ForEachBodyRecord(reader.document, false, [&job](std::string_view text, std::int16_t code) {
+            return job.PrintRecord(text, code, true);
+        });
     return EndJob(job, body, [&] {
         if (reader.viewer.HasSections == 0) return WriteSeparatorBlock(job.Printer());
         return WriteRecordLines(job.Printer(), "", {false, 3, 0});
@@ -196,7 +197,11 @@ JobEnd PrintChosenPart(Reader& reader) {
 
 bool PrintScopeMenu(Reader& reader) {
     static constexpr DropDownMenu menu{
-        " Print ", 37, 35, 3, 24,
+        " Print ",
+        37,
+        35,
+        3,
+        24,
         {" Print this section ", "  Print only the present section, not all pages"},
         {" Print all pages    ", "  Print all pages of this menu category"}};
     const int choice = RunDropDownMenu(reader.console, reader.settings, menu);
@@ -205,7 +210,11 @@ bool PrintScopeMenu(Reader& reader) {
 }
 
 bool PaperMenu(Reader& reader, int column, int row) {
-    const DropDownMenu menu{" Print ", 37, column, row, 28,
+    const DropDownMenu menu{" Print ",
+                            37,
+                            column,
+                            row,
+                            28,
                             {" Print to cut sheets    ", "  Print to cut sheets"},
                             {" Print to fanfold paper ", "  Print to fanfold paper"}};
     const int choice = RunDropDownMenu(reader.console, reader.settings, menu);

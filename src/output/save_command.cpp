@@ -13,7 +13,9 @@
 namespace vellumark {
 namespace {
 
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string Quoted(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
+}
 
 // Asks whether to append to the existing save file (true) or replace it (false); Esc
 // sets CancelFlag. Keys typed ahead are thrown away.
@@ -91,7 +93,7 @@ JobEnd OpeningFailure(const Reader& reader) {
 
 JobEnd SaveRecord(SaveFile& file, std::string_view text, std::int16_t code) {
     return WriteRecordLines(file, text, SaveFileLayout(code, text)) ? JobEnd::Completed
-                                                                     : JobEnd::Failed;
+                                                                    : JobEnd::Failed;
 }
 
 JobEnd FinishSave(SaveFile& file, JobEnd body) {
@@ -125,9 +127,13 @@ void RunSave(Reader& reader, std::int32_t first) {
     if (WriteSaveFile(reader, first) == JobEnd::Failed) SaveFailedDialog(reader);
 }
 
-void SaveAllPages(Reader& reader) { RunSave(reader, 0); }
+void SaveAllPages(Reader& reader) {
+    RunSave(reader, 0);
+}
 // Saves from the document position, the section's first record, through its end.
-void SaveSection(Reader& reader) { RunSave(reader, SectionFirstRecord(reader.document)); }
+void SaveSection(Reader& reader) {
+    RunSave(reader, SectionFirstRecord(reader.document));
+}
 
 // After the save: SavedAsDialog over Store3 when it completed; CancelFlag cleared when
 // it was cancelled or failed.
@@ -144,7 +150,11 @@ void ConfirmSave(Reader& reader) {
 
 void SaveScopeMenu(Reader& reader) {
     static constexpr DropDownMenu menu{
-        " Save ", 45, 43, 3, 23,
+        " Save ",
+        45,
+        43,
+        3,
+        23,
         {" Save this section ", "  Save only the present section, not all pages"},
         {" Save all pages    ", "  Save all pages of this menu category"}};
     const int choice = RunDropDownMenu(reader.console, reader.settings, menu);

@@ -17,7 +17,9 @@ namespace {
 constexpr char EndOfFileMark = 26;
 constexpr off_t MarkSearchBytes = 128;
 
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDriveLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // Cuts an existing text at the first end-of-file mark of its last 128 bytes, so that
 // what is appended is written over the mark.
@@ -27,7 +29,8 @@ bool CutAtEndOfFileMark(int fd) {
     if (!S_ISREG(status.st_mode) || status.st_size == 0) return true;
     const off_t start = std::max<off_t>(0, status.st_size - MarkSearchBytes);
     std::array<char, MarkSearchBytes> tail{};
-    const ssize_t count = ::pread(fd, tail.data(), static_cast<std::size_t>(status.st_size - start), start);
+    const ssize_t count =
+        ::pread(fd, tail.data(), static_cast<std::size_t>(status.st_size - start), start);
     if (count < 0) return false;
     const auto mark = std::find(tail.begin(), tail.begin() + count, EndOfFileMark);
     if (mark == tail.begin() + count) return true;

@@ -26,7 +26,7 @@ bool SaveFileExists(const std::filesystem::path& path);
 // new text takes the old file's place only once it is complete, so that a save that
 // fails leaves the old file as it was. A new file is written as the save goes.
 class SaveFile final : public LineOutput {
-public:
+  public:
     SaveFile() = default;
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
@@ -39,7 +39,7 @@ public:
     // Completes the save; false when the text could not all be stored.
     bool Close();
 
-private:
+  private:
     int fd_ = -1;
     bool replacing_ = false;
     std::filesystem::path path_;

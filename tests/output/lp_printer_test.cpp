@@ -17,7 +17,7 @@ namespace {
 
 // A fake `lp` first on PATH for the test's lifetime: a shell script with the given body.
 class FakeLp {
-public:
+  public:
     explicit FakeLp(const std::string& body) {
         const std::filesystem::path script = directory.path() / "lp";
         std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
@@ -32,17 +32,20 @@ public:
 
     TempDirectory directory;
 
-private:
+  private:
     std::string oldPath_;
 };
 
 // No child of the test process is left unwaited for.
-bool NoChildLeft() { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+bool NoChildLeft() {
+    return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
 
 TEST(LpPrinter, SendsTheJobToLpWithoutArgumentsAndWithCrLf) {
     TempDirectory out;
     const std::string dir = out.path().string();
-    FakeLp lp("echo \"$#\" > " + dir + "/arguments\necho request id is 1\n"
+    FakeLp lp("echo \"$#\" > " + dir + "/arguments\n" +
+              "echo $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2) > " + dir + "/messages\n" +
               "cat > " + dir + "/job");
     LpPrinter printer;
     ASSERT_TRUE(printer.Open());
@@ -52,6 +55,8 @@ TEST(LpPrinter, SendsTheJobToLpWithoutArgumentsAndWithCrLf) {
     EXPECT_TRUE(NoChildLeft());
     EXPECT_EQ(ReadRegularFile(out.path() / "job"), "Title \xFE\xF9\r\n\r\n");
     EXPECT_EQ(ReadRegularFile(out.path() / "arguments"), "0\n");
+    // lp's own messages cannot reach the reader's screen.
+    EXPECT_EQ(ReadRegularFile(out.path() / "messages"), "/dev/null /dev/null\n");
     EXPECT_FALSE(printer.WriteLine("after the close"));
 }
 

@@ -84,15 +84,29 @@ inline const std::string Dashes(76, '-');
 // One document with every kind of line the output treats apart, 0xFE and 0xF9 among them.
 inline std::vector<DocumentLine> EveryKindOfLine() {
     return {
-        {"zero", 0},           {"ten", 10},
-        {"fifteen", 15},       {"twenty", 20},
-        {"twenty-five", 25},   {"thirty", 30},
-        {"thirty-five", 35},   {"Ends here.", 40},
-        {"Mid. stop.", 60},    {"Ask?", 99},
-        {"Ask? again", 99},    {"x", 80},
-        {"", 90},              {"twelve", 12},
-        {"negative", -5},      {"a\xFE" "b\xFE" "c", 20},
-        {"\xFE", 15},          {"dash\xF9" "ed\xF9", 20},
+        {"zero", 0},
+        {"ten", 10},
+        {"fifteen", 15},
+        {"twenty", 20},
+        {"twenty-five", 25},
+        {"thirty", 30},
+        {"thirty-five", 35},
+        {"Ends here.", 40},
+        {"Mid. stop.", 60},
+        {"Ask?", 99},
+        {"Ask? again", 99},
+        {"x", 80},
+        {"", 90},
+        {"twelve", 12},
+        {"negative", -5},
+        {"a\xFE"
+         "b\xFE"
+         "c",
+         20},
+        {"\xFE", 15},
+        {"dash\xF9"
+         "ed\xF9",
+         20},
         {"end.", 50},
     };
 }

@@ -13,10 +13,38 @@ namespace {
 constexpr const char* FanfoldAllPages = "P End Enter Space";
 
 std::string PrintedEveryKindOfLine(const std::string& closing) {
-    return Lines({"Title", "", "zero", "ten", "", "twenty", "twenty-five", "thirty", "",
-                  "thirty-five", "", "Ends here.", "", "Mid. stop.", "Ask?", "", "Ask? again",
-                  "x", "", "", "", "ab\xFE" "c", "", Dashes, "", "", Dashes, "", "dash-ed-",
-                  "end.", ""}) +
+    return Lines({"Title",
+                  "",
+                  "zero",
+                  "ten",
+                  "",
+                  "twenty",
+                  "twenty-five",
+                  "thirty",
+                  "",
+                  "thirty-five",
+                  "",
+                  "Ends here.",
+                  "",
+                  "Mid. stop.",
+                  "Ask?",
+                  "",
+                  "Ask? again",
+                  "x",
+                  "",
+                  "",
+                  "",
+                  "ab\xFE"
+                  "c",
+                  "",
+                  Dashes,
+                  "",
+                  "",
+                  Dashes,
+                  "",
+                  "dash-ed-",
+                  "end.",
+                  ""}) +
            closing;
 }
 
@@ -60,8 +88,9 @@ TEST(PrintSection, PrintsTheSectionOfThePageShown) {
          "page 2"},
         {"Down Down", section2, "page 4"},       // the first page of its section
         {"Down Down Down", section2, "page 5"},  // the page that ends its section
-        {"End", Lines({"Title", "", "page 5", "", "end 5", "page 6", "end 6", "page 7", "end 7",
-                       "", Dashes, ""}),
+        {"End",
+         Lines({"Title", "", "page 5", "", "end 5", "page 6", "end 6", "page 7", "end 7", "",
+                Dashes, ""}),
          ""},
     };
     const std::string print = " P Enter End Enter Space";
@@ -96,7 +125,12 @@ TEST(PrintSection, ASectionWhoseFirstRecordEndsItPrintsThatRecordAlone) {
 
 TEST(PrintSection, MarksAreHandledButNoSeparatorFollowsThem) {
     OutputFixture f;
-    f.Write({{"first\xFE", 20}, {"x\xFE" "y\xF9", 20}, {"end", 50}}, 1);
+    f.Write({{"first\xFE", 20},
+             {"x\xFE"
+              "y\xF9",
+              20},
+             {"end", 50}},
+            1);
     EXPECT_FALSE(f.View("P Enter End Enter Space"));
     // The section's first record is written unchanged.
     EXPECT_EQ(f.printer().bytes,
@@ -148,9 +182,9 @@ TEST(PrintMenus, KeysMoveTheHighlightWithWrapAround) {
         int invalids;
     };
     const std::vector<Case> cases = {
-        {"Down", 2, 1, 0}, {"Down Down", 1, 2, 0}, {"Up", 2, 1, 0},     {"PgDn", 2, 1, 0},
-        {"PgUp PgUp", 1, 2, 0}, {"End", 2, 1, 0},  {"End Home", 1, 2, 0}, {"End End", 2, 2, 0},
-        {"Down X Left F10", 2, 1, 3},
+        {"Down", 2, 1, 0},     {"Down Down", 1, 2, 0}, {"Up", 2, 1, 0},
+        {"PgDn", 2, 1, 0},     {"PgUp PgUp", 1, 2, 0}, {"End", 2, 1, 0},
+        {"End Home", 1, 2, 0}, {"End End", 2, 2, 0},   {"Down X Left F10", 2, 1, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -174,7 +208,7 @@ TEST(PrintMenus, PaperMenuHangsBelowTheScopeMenuOrInItsPlace) {
     sectioned.Write(SectionedPages(), 1);
     EXPECT_FALSE(sectioned.View("P Enter Down"));
     EXPECT_EQ(sectioned.TextAt(37, 4, 20), " Print this section ");  // still under it
-    EXPECT_EQ(sectioned.test.console().CharAt(41, 7), 218);        // box at 40, 7, 28 wide
+    EXPECT_EQ(sectioned.test.console().CharAt(41, 7), 218);          // box at 40, 7, 28 wide
     EXPECT_EQ(sectioned.test.console().CharAt(66, 10), 217);
     EXPECT_EQ(sectioned.TextAt(42, 8, 24), " Print to cut sheets    ");
     EXPECT_EQ(sectioned.TextAt(42, 9, 24), " Print to fanfold paper ");
@@ -206,7 +240,8 @@ TEST(PrintMenus, EscInAMenuOrAtThePromptPrintsNothing) {
         EXPECT_FALSE(f.View("Down " + keys));
         EXPECT_EQ(f.test.console().Screen(), page2);
         // The viewer's own, then one for each key.
-        EXPECT_EQ(f.tones().Selects(), 2 + static_cast<int>(std::count(keys.begin(), keys.end(), ' ')));
+        EXPECT_EQ(f.tones().Selects(),
+                  2 + static_cast<int>(std::count(keys.begin(), keys.end(), ' ')));
         EXPECT_EQ(f.test.reader.CancelFlag, 0);
     }
 }
@@ -336,10 +371,10 @@ TEST(CutSheets, CountedLinesFollowTheLineRules) {
         int recordsBeforePause;
     };
     const std::vector<Case> cases = {
-        {10, "ten", 28},           // 2 + 2 * 28 = 58
-        {15, "hidden", 55},        // 2 + 55
-        {60, "Sentence.", 55},     // the empty lines are not counted
-        {20, "mark\xFE", 19},      // 2 + 3 * 19 = 59
+        {10, "ten", 28},        // 2 + 2 * 28 = 58
+        {15, "hidden", 55},     // 2 + 55
+        {60, "Sentence.", 55},  // the empty lines are not counted
+        {20, "mark\xFE", 19},   // 2 + 3 * 19 = 59
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -349,12 +384,12 @@ TEST(CutSheets, CountedLinesFollowTheLineRules) {
         f.Write(lines);
         EXPECT_FALSE(f.View("P Enter Space"));
         EXPECT_EQ(f.TextAt(24, 12, 33), "Insert another sheet of paper and");
-        EXPECT_EQ(f.printer().writesInJob,
-                  2 + c.recordsBeforePause * [&] {
-                      if (c.code == 15) return 0;
-                      if (c.code == 20) return 4;  // the line and the separator block
-                      return 2;
-                  }());
+        EXPECT_EQ(
+            f.printer().writesInJob, 2 + c.recordsBeforePause * [&] {
+                if (c.code == 15) return 0;
+                if (c.code == 20) return 4;  // the line and the separator block
+                return 2;
+            }());
     }
 }
 
@@ -412,7 +447,7 @@ TEST(PrintFailure, IsReportedAndTheViewerComesBackToTheSamePage) {
         EXPECT_FALSE(f.View("P " + c.keys));
         EXPECT_EQ(f.printer().bytes, c.printed);
         EXPECT_EQ(f.printer().closes, c.closes);
-        EXPECT_FALSE(f.printer().isOpen);  // released before the report
+        EXPECT_FALSE(f.printer().isOpen);                 // released before the report
         EXPECT_EQ(f.test.console().CharAt(21, 12), 218);  // box at 20, 12, 41 wide, 3 high
         EXPECT_EQ(f.test.console().CharAt(59, 14), 217);
         EXPECT_EQ(f.TextAt(23, 13, 35), "Print failed! <ANY KEY> to continue");

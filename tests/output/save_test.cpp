@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -16,9 +14,35 @@ namespace {
 constexpr const char* AnyKey = "Space";
 
 std::string SavedEveryKindOfLine() {
-    return Lines({"Title", "", "zero", "ten", "", "twenty", "twenty-five", "thirty", "",
-                  "thirty-five", "", "Ends here.", "", "Mid. stop.", "Ask?", "Ask? again", "x",
-                  "", "", "", "a\xFE" "b\xFE" "c", "", "", "dash\xF9" "ed\xF9", "end.", ""});
+    return Lines({"Title",
+                  "",
+                  "zero",
+                  "ten",
+                  "",
+                  "twenty",
+                  "twenty-five",
+                  "thirty",
+                  "",
+                  "thirty-five",
+                  "",
+                  "Ends here.",
+                  "",
+                  "Mid. stop.",
+                  "Ask?",
+                  "Ask? again",
+                  "x",
+                  "",
+                  "",
+                  "",
+                  "a\xFE"
+                  "b\xFE"
+                  "c",
+                  "",
+                  "",
+                  "dash\xF9"
+                  "ed\xF9",
+                  "end.",
+                  ""});
 }
 
 struct SaveFixture : OutputFixture {
@@ -91,7 +115,8 @@ TEST(FileExists, AsksToAppendOrReplace) {
     EXPECT_EQ(f.TextAt(33, 14, 15), "<Esc> to cancel");
     EXPECT_EQ(f.AttributeAt(34, 14), attr::HotKey);
     EXPECT_EQ(f.AttributeAt(37, 14), attr::Bar);
-    EXPECT_EQ(f.TextAt(1, 24, 80), PadTo("  Append to existing file, or replace existing file", 80));
+    EXPECT_EQ(f.TextAt(1, 24, 80),
+              PadTo("  Append to existing file, or replace existing file", 80));
 
     struct Case {
         std::string keys;
@@ -250,29 +275,6 @@ TEST(SaveFileName, ADosFormNameIsSavedThereAndShownAsTyped) {
 
 // ---- Failures ----------------------------------------------------------------------
 
-// Files written by this process may not grow past `bytes` while it lives; a write past
-// the limit fails instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 void ExpectSaveFailedBox(const SaveFixture& f) {
     EXPECT_EQ(f.test.reader.console.CharAt(18, 12), 218);  // box at 17, 12, 46 wide, 3 high
     EXPECT_EQ(f.test.reader.console.CharAt(61, 14), 217);
@@ -304,35 +306,36 @@ TEST(SaveFailure, ANameThatCannotBeCreatedIsReported) {
     }
 }
 
-TEST(SaveFailure, AFailedReplaceKeepsTheOldFile) {
-    SaveFixture f;
-    f.Write(SectionedPages());
-    f.Existing("old text\r\n");
-    {
-        const FileSizeLimit limit(40);
-        EXPECT_FALSE(f.View("S N"));
+TEST(SaveFailure, AWriteThatFailsMidwayIsReported) {
+    struct Case {
+        std::string keys;
+        rlim_t limit;
+        std::string saved;
+    };
+    const std::vector<Case> cases = {
+        // Replacing: the old file stays whole.
+        {"S N", 40, "old text\r\n"},
+        // Appending: what was written stays, up to the start of the refused line.
+        {"S Y", 30, ("old text\r\n" + Lines({"Title", "", "page 1", "end 1"})).substr(0, 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        SaveFixture f;
+        f.Write(SectionedPages());
+        f.Existing("old text\r\n");
+        {
+            const FileSizeLimit limit(c.limit);
+            EXPECT_FALSE(f.View(c.keys));
+        }
+        ExpectSaveFailedBox(f);
+        EXPECT_EQ(f.Saved(), c.saved);
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(f.test.reader.directory)) {
+            ++files;
+        }
+        EXPECT_EQ(files, 2u);  // the document and the save file: nothing left beside them
     }
-    ExpectSaveFailedBox(f);
-    EXPECT_EQ(f.Saved(), "old text\r\n");
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator(f.test.reader.directory)) {
-        ++files;
-    }
-    EXPECT_EQ(files, 2u);  // the document and the save file: nothing left beside them
-}
-
-TEST(SaveFailure, AFailedAppendKeepsWhatWasWritten) {
-    SaveFixture f;
-    f.Write(SectionedPages());
-    f.Existing("old text\r\n");
-    {
-        const FileSizeLimit limit(30);
-        EXPECT_FALSE(f.View("S Y"));
-    }
-    ExpectSaveFailedBox(f);
-    // Everything up to the limit stays, the start of the refused line too.
-    EXPECT_EQ(f.Saved(), ("old text\r\n" + Lines({"Title", "", "page 1", "end 1"})).substr(0, 30));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -85,6 +87,20 @@ struct TestReader {
     std::uint8_t AttributeAt(int column, int row) const {
         return reader.console.AttributeAt(column, row);
     }
+};
+
+// While it lives, files written by this process may not grow past `bytes`, as on a full
+// disk: a write past the limit fails instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
 };
 
 // The text of `length` cells of a screen image.
