@@ -4,10 +4,15 @@
 
 namespace vellumark {
 
-void WriteStatusLine(Console& console, const Settings& settings, std::string_view text,
-                     bool blinking) {
-    console.WriteAt(1, 24, PadTo(text, 80), settings.HotKeyColour + (blinking ? 128 : 0),
+void WriteStatusLine(Console& console, const Settings& settings, std::string_view text) {
+    console.WriteAt(1, 24, PadTo(text, 80), settings.HotKeyColour,
                     settings.BarLinesColours.background);
+}
+
+void ShowJobUnderWay(Console& console, const Settings& settings, std::string_view text) {
+    console.WriteAt(1, 24, PadTo(text, 80), settings.HotKeyColour + 128,
+                    settings.BarLinesColours.background);
+    console.Present();
 }
 
 void WriteStore3StatusLine(Console& console, const Settings& settings, std::string_view text) {

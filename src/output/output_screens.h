@@ -9,9 +9,11 @@
 namespace vellumark {
 
 // Line 24 of the screen: `text` filled with blanks to 80 characters in HotKeyColour on
-// the BarLinesColours background, blinking while a job runs.
-void WriteStatusLine(Console& console, const Settings& settings, std::string_view text,
-                     bool blinking = false);
+// the BarLinesColours background.
+void WriteStatusLine(Console& console, const Settings& settings, std::string_view text);
+// The blinking line 24 of a job under way ("  Printing...", "  Saving..."), sent to the
+// terminal at once: the job may wait on the printer or the disk before the next key.
+void ShowJobUnderWay(Console& console, const Settings& settings, std::string_view text);
 // The same line in Store3, the background of every step of a print or save.
 void WriteStore3StatusLine(Console& console, const Settings& settings, std::string_view text);
 

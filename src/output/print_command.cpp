@@ -48,7 +48,7 @@ bool ChoosePrintMenus(Reader& reader) {
 }
 
 void ShowPrintingLine(Reader& reader) {
-    WriteStatusLine(reader.console, reader.settings, "  Printing...", true);
+    ShowJobUnderWay(reader.console, reader.settings, "  Printing...");
 }
 
 // Between two cut sheets: the reader puts in a new sheet, or Esc sets CancelFlag.

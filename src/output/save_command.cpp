@@ -83,7 +83,7 @@ bool OpenSaveFile(Reader& reader, SaveFile& file) {
         if (reader.CancelFlag == 1) return false;
     }
     if (!(append ? file.OpenForAppend(path) : file.OpenForReplace(path))) return false;
-    WriteStatusLine(reader.console, reader.settings, "  Saving...", true);
+    ShowJobUnderWay(reader.console, reader.settings, "  Saving...");
     return true;
 }
 

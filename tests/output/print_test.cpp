@@ -273,10 +273,12 @@ TEST(PrintMenus, PrintingBlinksOnLineTwentyFourOverTheViewerFrame) {
     int attribute = 0;
     std::string row12;
     f.printer().onWrite = [&] {
+        // What the terminal shows while the printer takes the lines.
+        const ScreenImage& shown = f.test.terminal.lastPresented;
         if (!line24.empty()) return;
-        line24 = f.TextAt(1, 24, 80);
-        attribute = f.AttributeAt(80, 24);
-        row12 = f.TextAt(24, 12, 33);
+        line24 = ImageText(shown, 1, 24, 80);
+        attribute = shown[CellOffset(80, 24) + 1];
+        row12 = ImageText(shown, 24, 12, 33);
     };
     EXPECT_FALSE(f.View("P End Enter Space"));
     EXPECT_EQ(line24, PadTo("  Printing...", 80));
