@@ -81,34 +81,51 @@ inline std::string Lines(const std::vector<std::string>& lines) {
 
 inline const std::string Dashes(76, '-');
 
-// One document with every kind of line the output treats apart, 0xFE and 0xF9 among them.
-inline std::vector<DocumentLine> EveryKindOfLine() {
-    return {
-        {"zero", 0},
-        {"ten", 10},
-        {"fifteen", 15},
-        {"twenty", 20},
-        {"twenty-five", 25},
-        {"thirty", 30},
-        {"thirty-five", 35},
-        {"Ends here.", 40},
-        {"Mid. stop.", 60},
-        {"Ask?", 99},
-        {"Ask? again", 99},
-        {"x", 80},
-        {"", 90},
-        {"twelve", 12},
-        {"negative", -5},
-        {"a\xFE"
-         "b\xFE"
-         "c",
-         20},
-        {"\xFE", 15},
-        {"dash\xF9"
-         "ed\xF9",
-         20},
-        {"end.", 50},
-    };
+// One record of a document with what it gives on paper (printing all pages) and in the
+// save file.
+struct LineCase {
+    DocumentLine line;
+    std::vector<std::string> onPaper;
+    std::vector<std::string> inFile;
+};
+
+// Every kind of line that printing and saving treat apart, 0xFE and 0xF9 among them.
+// clang-format off
+inline const std::vector<LineCase> EveryKindOfLine = {
+    {{"zero", 0},            {"zero"},              {"zero"}},
+    {{"ten", 10},            {"ten", ""},           {"ten", ""}},
+    {{"fifteen", 15},        {},                    {}},
+    {{"twenty", 20},         {"twenty"},            {"twenty"}},
+    {{"twenty-five", 25},    {"twenty-five"},       {"twenty-five"}},
+    {{"thirty", 30},         {"thirty", ""},        {"thirty", ""}},
+    {{"thirty-five", 35},    {"thirty-five", ""},   {"thirty-five", ""}},
+    {{"Ends here.", 40},     {"Ends here.", ""},    {"Ends here.", ""}},
+    {{"Mid. stop.", 60},     {"Mid. stop."},        {"Mid. stop."}},  // only the first "." counts
+    {{"Ask?", 99},           {"Ask?", ""},          {"Ask?"}},        // no empty line in the file
+    {{"Ask? again", 99},     {"Ask? again"},        {"Ask? again"}},
+    {{"x", 80},              {"x", ""},             {"x", ""}},
+    {{"", 90},               {"", ""},              {"", ""}},
+    {{"twelve", 12},         {},                    {}},
+    {{"negative", -5},       {},                    {}},
+    {{"a\xFE" "b\xFE" "c", 20}, {"ab\xFE" "c", "", Dashes, ""}, {"a\xFE" "b\xFE" "c", ""}},
+    {{"\xFE", 15},           {"", Dashes, ""},       {""}},
+    {{"dash\xF9" "ed\xF9", 20}, {"dash-ed-"},        {"dash\xF9" "ed\xF9"}},
+    {{"end.", 50},           {"end.", ""},          {"end.", ""}},
+};
+// clang-format on
+
+inline std::vector<DocumentLine> DocumentOf(const std::vector<LineCase>& cases) {
+    std::vector<DocumentLine> lines;
+    for (const LineCase& c : cases) lines.push_back(c.line);
+    return lines;
+}
+
+// The title and the lines of the cases, on paper or in the file.
+inline std::string OutputOf(const std::vector<LineCase>& cases,
+                            std::vector<std::string> LineCase::*output) {
+    std::string bytes = Lines({"Title", ""});
+    for (const LineCase& c : cases) bytes += Lines(c.*output);
+    return bytes;
 }
 
 }  // namespace vellumark::testing

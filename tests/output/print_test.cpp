@@ -13,44 +13,12 @@ namespace {
 constexpr const char* FanfoldAllPages = "P End Enter Space";
 
 std::string PrintedEveryKindOfLine(const std::string& closing) {
-    return Lines({"Title",
-                  "",
-                  "zero",
-                  "ten",
-                  "",
-                  "twenty",
-                  "twenty-five",
-                  "thirty",
-                  "",
-                  "thirty-five",
-                  "",
-                  "Ends here.",
-                  "",
-                  "Mid. stop.",
-                  "Ask?",
-                  "",
-                  "Ask? again",
-                  "x",
-                  "",
-                  "",
-                  "",
-                  "ab\xFE"
-                  "c",
-                  "",
-                  Dashes,
-                  "",
-                  "",
-                  Dashes,
-                  "",
-                  "dash-ed-",
-                  "end.",
-                  ""}) +
-           closing;
+    return OutputOf(EveryKindOfLine, &LineCase::onPaper) + closing;
 }
 
 TEST(PrintAllPages, LaysOutEveryLineCodeAndHandlesTheMarks) {
     OutputFixture f;
-    f.Write(EveryKindOfLine());
+    f.Write(DocumentOf(EveryKindOfLine));
     EXPECT_FALSE(f.View(std::string(FanfoldAllPages) + " Down"));
     EXPECT_EQ(f.printer().bytes, PrintedEveryKindOfLine(Lines({"", Dashes, ""})));
     EXPECT_EQ(f.printer().opens, 1);
@@ -67,7 +35,7 @@ TEST(PrintAllPages, OtherSectionFlagsPrintWholeWithoutAMenuAndEndWithEmptyLines)
         SCOPED_TRACE(flag);
         OutputFixture f;
         f.test.reader.PaperKind = 0;
-        f.Write(EveryKindOfLine(), flag);
+        f.Write(DocumentOf(EveryKindOfLine), flag);
         EXPECT_FALSE(f.View("P"));  // straight to the on-line prompt
         EXPECT_EQ(f.TextAt(24, 12, 33), "Make sure your printer is ON-LINE");
         EXPECT_FALSE(f.View("P Space"));

@@ -14,35 +14,7 @@ namespace {
 constexpr const char* AnyKey = "Space";
 
 std::string SavedEveryKindOfLine() {
-    return Lines({"Title",
-                  "",
-                  "zero",
-                  "ten",
-                  "",
-                  "twenty",
-                  "twenty-five",
-                  "thirty",
-                  "",
-                  "thirty-five",
-                  "",
-                  "Ends here.",
-                  "",
-                  "Mid. stop.",
-                  "Ask?",
-                  "Ask? again",
-                  "x",
-                  "",
-                  "",
-                  "",
-                  "a\xFE"
-                  "b\xFE"
-                  "c",
-                  "",
-                  "",
-                  "dash\xF9"
-                  "ed\xF9",
-                  "end.",
-                  ""});
+    return OutputOf(EveryKindOfLine, &LineCase::inFile);
 }
 
 struct SaveFixture : OutputFixture {
@@ -55,7 +27,7 @@ struct SaveFixture : OutputFixture {
 
 TEST(SaveAllPages, WritesEveryKindOfLineAndConfirms) {
     SaveFixture f;
-    f.Write(EveryKindOfLine());
+    f.Write(DocumentOf(EveryKindOfLine));
     EXPECT_FALSE(f.View(""));
     const ScreenImage page1 = f.test.console().Screen();
 
