@@ -60,6 +60,39 @@ struct OutputFixture {
     TestReader test;
 };
 
+// A drop-down menu as it opens: its word redrawn in line 2, its box (4 rows high) with
+// the choices two columns in, choice 1 highlighted and its hint on line 24.
+struct ShownMenu {
+    std::string word;
+    int wordColumn;
+    int column;
+    int row;
+    int width;
+    std::string first;
+    std::string second;
+    std::string hint;
+};
+
+inline void ExpectMenuShown(const OutputFixture& f, const ShownMenu& m) {
+    const Console& console = f.test.reader.console;
+    const int wordLength = static_cast<int>(m.word.size());
+    EXPECT_EQ(f.TextAt(m.wordColumn, 2, wordLength), m.word);
+    EXPECT_EQ(f.AttributeAt(m.wordColumn, 2), BarHighlightAttribute);
+    EXPECT_EQ(f.AttributeAt(m.wordColumn + wordLength - 1, 2), BarHighlightAttribute);
+    EXPECT_EQ(console.CharAt(m.column + 1, m.row), 218);
+    EXPECT_EQ(console.CharAt(m.column + m.width - 2, m.row + 3), 217);
+    EXPECT_EQ(f.AttributeAt(m.column, m.row + 1), attr::Bar);
+    EXPECT_EQ(f.AttributeAt(m.column + m.width - 1, m.row + 1), attr::Bar);
+    const int choiceLength = static_cast<int>(m.first.size());
+    EXPECT_EQ(f.TextAt(m.column + 2, m.row + 1, choiceLength), m.first);
+    EXPECT_EQ(f.TextAt(m.column + 2, m.row + 2, static_cast<int>(m.second.size())), m.second);
+    EXPECT_EQ(f.AttributeAt(m.column + 2, m.row + 1), BarHighlightAttribute);
+    EXPECT_EQ(f.AttributeAt(m.column + 1 + choiceLength, m.row + 1), BarHighlightAttribute);
+    EXPECT_EQ(f.AttributeAt(m.column + 2, m.row + 2), attr::Bar);
+    EXPECT_EQ(f.TextAt(1, 24, 80), PadTo(m.hint, 80));
+    EXPECT_EQ(f.AttributeAt(80, 24), attr::HotKey);
+}
+
 // Seven pages of two records in three sections (pages 1-2, 3-4, 5-7); page k holds
 // "page k" and "end k".
 inline std::vector<DocumentLine> SectionedPages() {

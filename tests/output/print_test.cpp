@@ -125,20 +125,8 @@ TEST(PrintMenus, ScopeMenuIsDrawnUnderPrintWithTheFirstChoiceHighlighted) {
     OutputFixture f;
     f.Write(SectionedPages(), 1);
     EXPECT_FALSE(f.View("P"));
-    EXPECT_EQ(f.TextAt(37, 2, 7), " Print ");
-    EXPECT_EQ(f.AttributeAt(37, 2), BarHighlightAttribute);
-    EXPECT_EQ(f.AttributeAt(43, 2), BarHighlightAttribute);
-    EXPECT_EQ(f.test.console().CharAt(36, 3), 218);  // box at column 35, row 3, 24 wide
-    EXPECT_EQ(f.test.console().CharAt(57, 6), 217);
-    EXPECT_EQ(f.AttributeAt(35, 4), attr::Bar);
-    EXPECT_EQ(f.AttributeAt(58, 4), attr::Bar);
-    EXPECT_EQ(f.TextAt(37, 4, 20), " Print this section ");
-    EXPECT_EQ(f.TextAt(37, 5, 20), " Print all pages    ");
-    EXPECT_EQ(f.AttributeAt(37, 4), BarHighlightAttribute);
-    EXPECT_EQ(f.AttributeAt(56, 4), BarHighlightAttribute);
-    EXPECT_EQ(f.AttributeAt(37, 5), attr::Bar);
-    EXPECT_EQ(f.TextAt(1, 24, 80), PadTo("  Print only the present section, not all pages", 80));
-    EXPECT_EQ(f.AttributeAt(80, 24), attr::HotKey);
+    ExpectMenuShown(f, {" Print ", 37, 35, 3, 24, " Print this section ", " Print all pages    ",
+                        "  Print only the present section, not all pages"});
     EXPECT_EQ(f.tones().tones.back(), (std::pair<int, int>{1200, 50}));
 }
 
@@ -174,23 +162,19 @@ TEST(PrintMenus, KeysMoveTheHighlightWithWrapAround) {
 TEST(PrintMenus, PaperMenuHangsBelowTheScopeMenuOrInItsPlace) {
     OutputFixture sectioned;
     sectioned.Write(SectionedPages(), 1);
-    EXPECT_FALSE(sectioned.View("P Enter Down"));
+    EXPECT_FALSE(sectioned.View("P Enter"));
+    ExpectMenuShown(sectioned, {" Print ", 37, 40, 7, 28, " Print to cut sheets    ",
+                                " Print to fanfold paper ", "  Print to cut sheets"});
     EXPECT_EQ(sectioned.TextAt(37, 4, 20), " Print this section ");  // still under it
-    EXPECT_EQ(sectioned.test.console().CharAt(41, 7), 218);          // box at 40, 7, 28 wide
-    EXPECT_EQ(sectioned.test.console().CharAt(66, 10), 217);
-    EXPECT_EQ(sectioned.TextAt(42, 8, 24), " Print to cut sheets    ");
-    EXPECT_EQ(sectioned.TextAt(42, 9, 24), " Print to fanfold paper ");
+    EXPECT_FALSE(sectioned.View("P Enter Down"));
     EXPECT_EQ(sectioned.AttributeAt(42, 9), BarHighlightAttribute);
     EXPECT_EQ(sectioned.TextAt(1, 24, 80), PadTo("  Print to fanfold paper", 80));
 
     OutputFixture whole;
     whole.Write(SectionedPages(), 0);
     EXPECT_FALSE(whole.View("P"));
-    EXPECT_EQ(whole.test.console().CharAt(36, 3), 218);  // box at 35, 3, 28 wide
-    EXPECT_EQ(whole.test.console().CharAt(61, 6), 217);
-    EXPECT_EQ(whole.TextAt(37, 4, 24), " Print to cut sheets    ");
-    EXPECT_EQ(whole.AttributeAt(37, 4), BarHighlightAttribute);
-    EXPECT_EQ(whole.TextAt(1, 24, 80), PadTo("  Print to cut sheets", 80));
+    ExpectMenuShown(whole, {" Print ", 37, 35, 3, 28, " Print to cut sheets    ",
+                            " Print to fanfold paper ", "  Print to cut sheets"});
 }
 
 TEST(PrintMenus, EscInAMenuOrAtThePromptPrintsNothing) {

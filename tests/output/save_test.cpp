@@ -172,16 +172,8 @@ TEST(SaveSection, MenuChoosesTheSectionOrAllPages) {
     SaveFixture f;
     f.Write(SectionedPages(), 1);
     EXPECT_FALSE(f.View("Down Down Down S"));
-    EXPECT_EQ(f.TextAt(45, 2, 6), " Save ");
-    EXPECT_EQ(f.AttributeAt(45, 2), BarHighlightAttribute);
-    EXPECT_EQ(f.AttributeAt(50, 2), BarHighlightAttribute);
-    EXPECT_EQ(f.test.console().CharAt(44, 3), 218);  // box at 43, 3, 23 wide
-    EXPECT_EQ(f.test.console().CharAt(64, 6), 217);
-    EXPECT_EQ(f.TextAt(45, 4, 19), " Save this section ");
-    EXPECT_EQ(f.TextAt(45, 5, 19), " Save all pages    ");
-    EXPECT_EQ(f.AttributeAt(45, 4), BarHighlightAttribute);
-    EXPECT_EQ(f.AttributeAt(45, 5), attr::Bar);
-    EXPECT_EQ(f.TextAt(1, 24, 80), PadTo("  Save only the present section, not all pages", 80));
+    ExpectMenuShown(f, {" Save ", 45, 43, 3, 23, " Save this section ", " Save all pages    ",
+                        "  Save only the present section, not all pages"});
     EXPECT_FALSE(f.View("Down Down Down S Up"));
     EXPECT_EQ(f.AttributeAt(45, 5), BarHighlightAttribute);
     EXPECT_EQ(f.TextAt(1, 24, 80), PadTo("  Save all pages of this menu category", 80));
