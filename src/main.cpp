@@ -8,6 +8,7 @@
 #include "console/ncurses_terminal.h"
 #include "console/program_end.h"
 #include "console/terminal_guard.h"
+#include "output/lp_printer.h"
 #include "shell/reader.h"
 #include "shell/startup.h"
 
@@ -19,7 +20,9 @@ int RunProgram() {
     NcursesTerminal terminal;
     AlsaToneDevice tones;
     SystemClock clock;
+    LpPrinter printer;
     Reader reader(terminal, tones, clock, std::filesystem::current_path());
+    reader.printer = &printer;
     try {
         RunReader(reader);
     } catch (const ProgramEnd& end) {

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "data/document.h"
 #include "data/settings.h"
+#include "output/printer_device.h"
 #include "search/search_state.h"
 #include "shell/menu_layout.h"
 #include "viewer/viewer_state.h"
@@ -39,6 +40,8 @@ struct Reader {
 
     std::uint8_t PrintScope = 1;  // 1: this section, 0: all pages
     std::uint8_t PaperKind = 1;   // 1: cut sheets, 0: fanfold paper
+    // The system printer that Print writes to; without one, no print job can start.
+    PrinterDevice* printer = nullptr;
 };
 
 }  // namespace vellumark

@@ -4,6 +4,8 @@
 
 #include "data/document_locating.h"
 #include "data/document_opening.h"
+#include "output/print_command.h"
+#include "output/save_command.h"
 #include "search/find.h"
 #include "viewer/page_rendering.h"
 
@@ -112,8 +114,8 @@ ViewerNext LeaveForgettingSearch(Reader& reader) {
 
 // ---- Commands of the other subsystems -------------------------------------------------
 // F, C and R sound BeepSelect and run FindInViewer, ContinueSearch and ReturnToOrigin;
-// P and S run PrintCommand and SaveCommand. Each returns what the loop does next. Until
-// they are connected here, each of these keys is refused like any other.
+// P and S run PrintCommand and SaveCommand, which sound their own tones and always come
+// back to the page on screen. Each returns what the loop does next.
 ViewerNext OtherSubsystemCommand(Reader& reader, std::string_view key) {
     if (key == "F" || key == "C" || key == "R") {
         reader.console.BeepSelect();
@@ -121,7 +123,8 @@ ViewerNext OtherSubsystemCommand(Reader& reader, std::string_view key) {
         if (key == "C") return ContinueSearch(reader);
         return ReturnToOrigin(reader);
     }
-    reader.console.BeepInvalid();
+    if (key == "P") PrintCommand(reader);
+    if (key == "S") SaveCommand(reader);
     return ViewerNext::Stay;
 }
 // ----------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "test_collection.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -85,6 +86,43 @@ std::string ImageText(const ScreenImage& image, int column, int row, int length)
         text.push_back(static_cast<char>(image[offset]));
     }
     return text;
+}
+
+bool CapturingPrinter::Open() {
+    if (failOpen) return false;
+    ++opens;
+    isOpen = true;
+    writesInJob = 0;
+    return true;
+}
+
+bool CapturingPrinter::WriteLine(std::string_view text) {
+    if (onWrite) onWrite();
+    if (!isOpen) return false;
+    ++writesInJob;
+    if (failFromWrite > 0 && writesInJob >= failFromWrite) return false;
+    bytes += WithLineEnd(text);
+    return true;
+}
+
+bool CapturingPrinter::Close() {
+    if (!isOpen) return false;
+    isOpen = false;
+    ++closes;
+    return !failClose;
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousHandler_);
 }
 
 std::string TestReader::TextAt(int column, int row, int length) const {

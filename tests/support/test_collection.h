@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,15 +49,36 @@ void WriteDocument(const std::filesystem::path& directory, int n, const std::str
 // The bytes of one 79-byte record.
 std::string RecordBytes(const std::string& text, std::int16_t code);
 
+// A printer that keeps the bytes of every line it accepts and fails when told to: at
+// the open, from the k-th write of a job on, or at the close.
+class CapturingPrinter final : public PrinterDevice {
+public:
+    bool Open() override;
+    bool WriteLine(std::string_view text) override;
+    bool Close() override;
+
+    std::string bytes;  // every line accepted, each ended by CR LF
+    bool failOpen = false;
+    int failFromWrite = 0;  // 1-based within a job; 0: no write fails
+    bool failClose = false;
+
+    int opens = 0;   // successful opens
+    int closes = 0;  // closes of an open job, failed ones too
+    bool isOpen = false;
+    int writesInJob = 0;
+    std::function<void()> onWrite;  // called before each write is taken or refused
+};
+
 // A reader over a collection in a temporary folder, with a scripted terminal, recorded
-// tones and a fixed clock (year 2026).
+// tones, a fixed clock (year 2026) and a capturing printer.
 struct TestReader {
-    TestReader() : reader(terminal, tones, clock, directory.path()) {}
+    TestReader() : reader(terminal, tones, clock, directory.path()) { reader.printer = &printer; }
 
     TempDirectory directory;
     ScriptedTerminal terminal;
     RecordingToneDevice tones;
     FixedClock clock;
+    CapturingPrinter printer;
     Reader reader;
 
     Console& console() { return reader.console; }
@@ -63,6 +87,20 @@ struct TestReader {
     std::uint8_t AttributeAt(int column, int row) const {
         return reader.console.AttributeAt(column, row);
     }
+};
+
+// While it lives, files written by this process may not grow past `bytes`, as on a full
+// disk: a write past the limit fails instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
 };
 
 // The text of `length` cells of a screen image.

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "output/printer_device.h"
+
+namespace vellumark {
+
+// Where the save file named `saveFileName` lies. A plain name is taken as it stands,
+// relative to the collection directory. A name in DOS form (a drive letter and colon,
+// or backslashes) loses its drive and leading backslashes, and its backslashes become
+// "/", so that it too is taken relative to the collection directory.
+std::filesystem::path SaveFilePath(const std::filesystem::path& directory,
+                                   std::string_view saveFileName);
+
+// Whether a save would find a file to append to: the name opens for reading and is not a
+// folder.
+bool SaveFileExists(const std::filesystem::path& path);
+
+// The save file during one save, its lines ended by CR LF.
+//
+// Appending writes after the existing text, from the first end-of-file mark (code 26) in
+// its last 128 bytes when it holds one. Replacing an existing file never loses it: the
+// new text takes the old file's place only once it is complete, so that a save that
+// fails leaves the old file as it was. A new file is written as the save goes.
+class SaveFile final : public LineOutput {
+  public:
+    SaveFile() = default;
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
+    // Releases the file; a replacement not yet closed is given up.
+    ~SaveFile() override;
+
+    bool OpenForAppend(const std::filesystem::path& path);
+    bool OpenForReplace(const std::filesystem::path& path);
+    bool WriteLine(std::string_view text) override;
+    // Completes the save; false when the text could not all be stored.
+    bool Close();
+
+  private:
+    int fd_ = -1;
+    bool replacing_ = false;
+    std::filesystem::path path_;
+    std::string replacement_;  // the new text of a file being replaced
+};
+
+}  // namespace vellumark
