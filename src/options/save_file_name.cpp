@@ -10,6 +10,7 @@
 #include "console/line_input.h"
 #include "data/settings_file.h"
 #include "shell/screen_writes.h"
+#include "output/save_file.h"
 
 namespace vellumark {
 namespace {
@@ -69,19 +70,6 @@ void TellInvalidName(Reader& reader) {
 }
 
 }  // namespace
-
-std::filesystem::path SaveFilePath(const std::filesystem::path& directory, std::string_view name) {
-    std::string mapped(name);
-    const bool drive =
-        mapped.size() >= 2 && mapped[1] == ':' &&
-        ((mapped[0] >= 'A' && mapped[0] <= 'Z') || (mapped[0] >= 'a' && mapped[0] <= 'z'));
-    const bool dosForm = drive || mapped.find('\\') != std::string::npos;
-    if (!dosForm) return directory / mapped;
-    if (drive) mapped.erase(0, 2);
-    if (!mapped.empty() && mapped[0] == '\\') mapped.erase(0, 1);
-    std::replace(mapped.begin(), mapped.end(), '\\', '/');
-    return directory / std::filesystem::path(mapped).relative_path();
-}
 
 void SaveFileNameOption(Reader& reader) {
     Console& console = reader.console;

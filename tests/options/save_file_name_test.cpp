@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "options_fixture.h"
+#include "output/save_file.h"
 
 namespace vellumark::testing {
 namespace {
