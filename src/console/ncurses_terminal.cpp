@@ -19,6 +19,7 @@
 #include "console/key_decoder.h"
 #include "console/terminal_guard.h"
 #include "console/terminal_input.h"
+#include "data/descriptor_writes.h"
 
 namespace vellumark {
 namespace {
@@ -41,14 +42,6 @@ std::string WithoutPadding(std::string text) {
         text.erase(start, end - start + 1);
     }
     return text;
-}
-
-void WriteAll(int descriptor, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = write(descriptor, text.data(), text.size());
-        if (written <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
 }
 
 termios CurrentModes() {
@@ -311,7 +304,7 @@ void NcursesTerminal::Screen::Finish(const ScreenImage& cells) {
     std::string text;
     if (cursorShapeSent) text += WithoutPadding(cursorShapeReset);
     text += ScreenAsText(cells, support, utf8);
-    WriteAll(STDOUT_FILENO, text);
+    WriteAllBytes(STDOUT_FILENO, text);
 }
 
 NcursesTerminal::NcursesTerminal() {

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "data/descriptor_writes.h"
+
 namespace vellumark {
 namespace {
 
@@ -42,16 +44,6 @@ class TemporaryFile {
   private:
     std::string name_;
 };
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 // Makes the rename itself last. A file system that cannot flush a directory still
 // holds the new file, so a failure here is not a failed rewrite.
@@ -92,7 +84,7 @@ bool ReplaceFileContents(const std::filesystem::path& path, std::string_view byt
     if (!fd.IsOpen()) return false;
     TemporaryFile temporary(pattern);
 
-    if (!WriteAll(fd.get(), bytes)) return false;
+    if (!WriteAllBytes(fd.get(), bytes)) return false;
     if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
         // Only a privileged process may give the file away; it keeps our owner then.
     }

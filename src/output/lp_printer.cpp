@@ -9,7 +9,7 @@
 #include <csignal>
 #include <utility>
 
-#include "output/descriptor_writes.h"
+#include "data/descriptor_writes.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "data/atomic_file.h"
-#include "output/descriptor_writes.h"
+#include "data/descriptor_writes.h"
 
 namespace vellumark {
 namespace {

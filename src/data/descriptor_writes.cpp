@@ -1,4 +1,4 @@
-#include "output/descriptor_writes.h"
+#include "data/descriptor_writes.h"
 
 #include <unistd.h>
 
