@@ -197,26 +197,6 @@ void ExpectNotSavedBox(const TestReader& t) {
     EXPECT_EQ(t.AttributeAt(68, 14), 0x70);
 }
 
-// Sets a limit on the size of files this process writes, as a full disk would.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-  private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 TEST(SaveSettings, AFailedRewriteLeavesTheOldFileAndSaysSo) {
     struct Case {
         const char* what;
