@@ -39,7 +39,7 @@ const char* const NeverFound = "quixotic";
 // system at most once a millisecond (here: an empty pipe) and otherwise answers no.
 // From `escAt` on it reports an Esc waiting.
 class BenchTerminal final : public Terminal {
-public:
+  public:
     BenchTerminal() {
         if (::pipe(pipe_) != 0) throw std::runtime_error("pipe failed");
     }
@@ -73,19 +73,19 @@ public:
     long polls = 0;
     SteadyClock::time_point escAt = SteadyClock::time_point::max();
 
-private:
+  private:
     int pipe_[2] = {-1, -1};
     SteadyClock::time_point lastPoll_{};
     bool escWaiting_ = false;
 };
 
 class Silence final : public ToneDevice {
-public:
+  public:
     bool Play(int, int) override { return false; }
 };
 
 class FixedYear final : public Clock {
-public:
+  public:
     int CurrentYear() const override { return 2026; }
 };
 
@@ -93,9 +93,9 @@ public:
 // text.
 void WriteCollection(const std::filesystem::path& directory) {
     static const char* const words[] = {
-        "the",   "Reader", "page",  "Section", "text",    "of",    "and",     "document",
-        "menu",  "Index",  "light", "harbour", "PAPER",   "ledger", "river",  "garden",
-        "north", "quiet",  "Lamp",  "window",  "stone",   "copper", "orchard", "meadow"};
+        "the",   "Reader", "page",  "Section", "text",  "of",     "and",     "document",
+        "menu",  "Index",  "light", "harbour", "PAPER", "ledger", "river",   "garden",
+        "north", "quiet",  "Lamp",  "window",  "stone", "copper", "orchard", "meadow"};
     std::mt19937 random(12345);
     std::string bytes;
     bytes += EncodeRecord("", 0);
@@ -264,8 +264,7 @@ double WorstEscStopMilliseconds() {
         bench.terminal.escAt = start + std::chrono::milliseconds(delayMs);
         bench.Search();
         const double late =
-            std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count() -
-            delayMs;
+            std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count() - delayMs;
         worst = std::max(worst, late);
     }
     return worst;
@@ -287,8 +286,10 @@ void Summary() {
     const long looks = bench.terminal.calls;
     constexpr int timedLooks = 1'000'000;
     const double lookSeconds = Seconds([&] {
-        for (int i = 0; i < timedLooks; ++i) benchmark::DoNotOptimize(bench.reader.console.KeyWaiting());
-    }) / timedLooks;
+                                   for (int i = 0; i < timedLooks; ++i)
+                                       benchmark::DoNotOptimize(bench.reader.console.KeyWaiting());
+                               }) /
+                               timedLooks;
     std::printf("looking for Esc: %ld looks of %.1f ns = %.2f ms, %.1f%% of the search\n", looks,
                 lookSeconds * 1e9, looks * lookSeconds * 1e3,
                 100.0 * looks * lookSeconds / bestSearchSeconds);

@@ -47,7 +47,7 @@ constexpr double MinusRecords = PagesPerSection * (2 * RecordsPerPage + 1) +
                                 (PagesPerSection - 1) * RecordsPerPage + RecordsPerPage;
 
 class NullTerminal final : public Terminal {
-public:
+  public:
     void Present(const ScreenImage&, const CursorState&) override {}
     std::uint8_t ReadKeyByte() override { throw std::runtime_error("no keys in the benchmark"); }
     bool KeyWaiting() override { return false; }
@@ -57,20 +57,21 @@ public:
 };
 
 class SilentTones final : public ToneDevice {
-public:
+  public:
     bool Play(int, int) override { return false; }
 };
 
 class FixedYear final : public Clock {
-public:
+  public:
     int CurrentYear() const override { return 2026; }
 };
 
 // A folder of its own under the temporary directory, removed at the end.
 class ScratchDirectory {
-public:
+  public:
     ScratchDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vellumark-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vellumark-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
@@ -82,14 +83,15 @@ public:
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Writes 1.DAT with `pages` pages, streaming it out through a small buffer.
 void WriteBenchDocument(const std::filesystem::path& directory, std::int32_t pages) {
     std::ofstream out(directory / "1.DAT", std::ios::binary | std::ios::trunc);
-    out << EncodeRecord("", 1) << EncodeRecord("Paging benchmark", static_cast<std::int16_t>(pages));
+    out << EncodeRecord("", 1)
+        << EncodeRecord("Paging benchmark", static_cast<std::int16_t>(pages));
     std::string chunk;
     for (std::int32_t page = 1; page <= pages; ++page) {
         for (int line = 1; line <= RecordsPerPage; ++line) {
@@ -110,7 +112,7 @@ void WriteBenchDocument(const std::filesystem::path& directory, std::int32_t pag
 
 // A reader with the benchmark document open in the viewer, on page 1.
 class ViewerRig {
-public:
+  public:
     explicit ViewerRig(std::int32_t pages) : reader_(terminal_, tones_, clock_, directory_.path()) {
         WriteBenchDocument(directory_.path(), pages);
         Settings& settings = reader_.settings;
@@ -143,7 +145,7 @@ public:
     }
     bool OnFirstPage() { return document().Position() <= 2 + RecordsPerPage; }
 
-private:
+  private:
     ScratchDirectory directory_;
     NullTerminal terminal_;
     SilentTones tones_;
@@ -157,8 +159,9 @@ ViewerRig& Rig() {
 }
 
 void ReportRecords(benchmark::State& state, double recordsPerMove) {
-    state.counters["per_record"] = benchmark::Counter(
-        recordsPerMove, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_record"] =
+        benchmark::Counter(recordsPerMove, benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
 }
 
 // Times one move by hand, so that setting up the next one stays out of the figure.
@@ -166,7 +169,8 @@ template <typename Move>
 void TimeMove(benchmark::State& state, Move move) {
     const auto start = std::chrono::steady_clock::now();
     move();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 void PageDown(benchmark::State& state) {
@@ -241,7 +245,8 @@ void Minus(benchmark::State& state) {
     toLastSection();
     for (auto _ : state) {
         if (rig.OnFirstPage()) toLastSection();
-        const PageStart start = FindSectionStartBefore(rig.document(), rig.document().Position(), 7);
+        const PageStart start =
+            FindSectionStartBefore(rig.document(), rig.document().Position(), 7);
         rig.page() = start.page;
         ShowPage(rig.reader());
     }
@@ -281,8 +286,8 @@ long PeakResidentKilobytes() {
 // Pages through a document of about `megabytes` MB from end to end and back, then
 // prints the peak resident memory of this process.
 int PeakMemoryRun(int megabytes) {
-    const auto pages = static_cast<std::int32_t>(
-        static_cast<long long>(megabytes) * 1000 * 1000 / (RecordSize * RecordsPerPage));
+    const auto pages = static_cast<std::int32_t>(static_cast<long long>(megabytes) * 1000 * 1000 /
+                                                 (RecordSize * RecordsPerPage));
     ViewerRig rig(pages);
     long moves = 0;
     while (!rig.document().AtEnd()) {

@@ -54,8 +54,9 @@ std::vector<ItemSource> ParseItemList(const std::vector<std::string>& lines) {
 // reader drops, and only when MENU.DAT can hold its characters.
 std::string MenuNameFromTitle(std::string title, const SourcePlace& place) {
     if (title.find_first_of("\n\r\x1A") != std::string::npos) {
-        Fail(place, "the document's title holds a character that cannot stand in MENU.DAT; "
-                    "give the item a name after a \"|\"");
+        Fail(place,
+             "the document's title holds a character that cannot stand in MENU.DAT; "
+             "give the item a name after a \"|\"");
     }
     title.erase(title.find_last_not_of(' ') + 1);
     return title;
@@ -72,15 +73,18 @@ std::string CompileDocument(const DocumentSource& document, const std::string& f
                             const SourcePlace& namedAt, BuildOutput& output) {
     const std::string title = document.title.value_or(fallbackTitle);
     if (title.size() > 76) {
-        Fail(namedAt, "the name is used as the document's title, which holds at most 76 "
-                      "characters; give the document a shorter @title");
+        Fail(namedAt,
+             "the name is used as the document's title, which holds at most 76 "
+             "characters; give the document a shorter @title");
     }
     output.warnings.insert(output.warnings.end(), document.warnings.begin(),
                            document.warnings.end());
     return DocumentFileBytes(document, title);
 }
 
-std::string DocumentName(int number) { return std::to_string(number) + ".DAT"; }
+std::string DocumentName(int number) {
+    return std::to_string(number) + ".DAT";
+}
 
 std::string ReadCollectionFile(const std::filesystem::path& directory, const std::string& name) {
     const std::filesystem::path path = FindCollectionFile(directory, name);
@@ -107,8 +111,8 @@ BuildOutput CompileCollection(const std::filesystem::path& sourceDirectory) {
         SplitLines(ReadSourceFile(sourceDirectory / ItemListName, {ItemListName, 0})));
     const int itemCount = static_cast<int>(itemList.size());
     if (itemCount > 76 && itemCount < MaxMenuItems) {
-        output.warnings.push_back({itemList.back().place,
-                                   "the menu has a layout for 1 to 76 items or for exactly 103"});
+        output.warnings.push_back(
+            {itemList.back().place, "the menu has a layout for 1 to 76 items or for exactly 103"});
     }
 
     MenuItems items;
@@ -116,14 +120,16 @@ BuildOutput CompileCollection(const std::filesystem::path& sourceDirectory) {
         const ItemSource& item = itemList[i - 1];
         const DocumentSource document = ReadDocument(sourceDirectory, item.file, item.place);
         if (!item.name && !document.title) {
-            Fail(item.place, "the item has no name: give it one after a \"|\" or give "
-                             "its document a @title");
+            Fail(item.place,
+                 "the item has no name: give it one after a \"|\" or give "
+                 "its document a @title");
         }
         items.names[i] = item.name ? *item.name : MenuNameFromTitle(*document.title, item.place);
-        output.files[DocumentName(i)] = CompileDocument(document, items.names[i], item.place, output);
+        output.files[DocumentName(i)] =
+            CompileDocument(document, items.names[i], item.place, output);
     }
-    const std::pair<const char*, const char*> extras[] = {
-        {InformationSourceName, "Information"}, {DistributionSourceName, "Distribution"}};
+    const std::pair<const char*, const char*> extras[] = {{InformationSourceName, "Information"},
+                                                          {DistributionSourceName, "Distribution"}};
     for (int extra = 0; extra < 2; ++extra) {
         const SourcePlace place{extras[extra].first, 0};
         const DocumentSource document = ReadDocument(sourceDirectory, extras[extra].first, place);

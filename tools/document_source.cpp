@@ -33,7 +33,9 @@ constexpr std::array<LineKind, 8> Kinds{{
 
 constexpr LineKind BodyKind{"", 20, 40, 50};
 
-bool TakesExtraRow(std::int16_t code) { return code == 10 || code == 30 || code == 35; }
+bool TakesExtraRow(std::int16_t code) {
+    return code == 10 || code == 30 || code == 35;
+}
 
 // The kind a line's marker gives it, and the text after the marker and its one blank.
 // A line without a marker is a body line holding the whole line.
@@ -56,7 +58,7 @@ struct PendingRow {
 };
 
 class DocumentReader {
-public:
+  public:
     explicit DocumentReader(const std::string& fileName) : fileName_(fileName) {}
 
     DocumentSource Read(const std::vector<std::string>& lines) {
@@ -68,7 +70,7 @@ public:
         return std::move(document_);
     }
 
-private:
+  private:
     void ReadLine(std::string_view line, int number) {
         const SourcePlace place{fileName_, number};
         if (line.starts_with("@#")) return;
@@ -87,12 +89,14 @@ private:
         const std::string_view rest =
             word.size() + 1 < line.size() ? line.substr(word.size() + 2) : std::string_view{};
         if (word == "page" || word == "section") {
-            if (!TrimBlanks(rest).empty()) Fail(place, "@" + std::string(word) + " stands alone on its line");
+            if (!TrimBlanks(rest).empty())
+                Fail(place, "@" + std::string(word) + " stands alone on its line");
             FlushBlankLines();
             return EndPage(word == "section", place.line, false);
         }
         if (word == "title" || word == "sections") {
-            if (!rows_.empty()) Fail(place, "@" + std::string(word) + " comes before the document's first line");
+            if (!rows_.empty())
+                Fail(place, "@" + std::string(word) + " comes before the document's first line");
             return word == "title" ? ReadTitle(rest, place) : ReadSections(rest, place);
         }
         if (const auto code = ParseNumber(word, -32768, 32767)) {
@@ -231,8 +235,9 @@ std::int16_t HasSectionsOf(const DocumentSource& document) {
 }
 
 std::string DocumentFileBytes(const DocumentSource& document, std::string_view title) {
-    const auto pages = std::count_if(document.rows.begin(), document.rows.end(),
-                                     [](const DocumentRow& row) { return IsPageEnd(row.LineCode); });
+    const auto pages =
+        std::count_if(document.rows.begin(), document.rows.end(),
+                      [](const DocumentRow& row) { return IsPageEnd(row.LineCode); });
     std::string bytes = EncodeRecord("", HasSectionsOf(document));
     bytes += EncodeRecord(title, static_cast<std::int16_t>(pages));
     for (const DocumentRow& row : document.rows) bytes += EncodeRecord(row.text, row.LineCode);
@@ -244,16 +249,19 @@ std::string DocumentSourceText(std::string_view bytes, const std::string& fileNa
     const SourcePlace place{fileName, 0};
     const auto warn = [&](const std::string& message) { warnings.push_back({place, message}); };
     if (bytes.size() % RecordSize != 0) {
-        warn(std::to_string(bytes.size() % RecordSize) + " bytes after the last whole record are left out");
+        warn(std::to_string(bytes.size() % RecordSize) +
+             " bytes after the last whole record are left out");
     }
     const std::size_t count = bytes.size() / RecordSize;
     if (count < 3) Fail(place, "the document has no text records");
     std::vector<TextRecord> records;
     for (std::size_t i = 0; i < count; ++i) {
-        records.push_back(DecodeRecord(reinterpret_cast<const unsigned char*>(bytes.data()) + i * RecordSize));
+        records.push_back(
+            DecodeRecord(reinterpret_cast<const unsigned char*>(bytes.data()) + i * RecordSize));
         const std::string_view text = records.back().Text();
         if (records.back().length > MaxLineLength) warn("a text length above 76 is cut to 76");
-        if (i >= 1 && text.find('\0') != std::string_view::npos) warn("byte 0 in a text becomes a blank");
+        if (i >= 1 && text.find('\0') != std::string_view::npos)
+            warn("byte 0 in a text becomes a blank");
     }
 
     // What the compiler would write into the header, against what the file holds.
@@ -275,12 +283,17 @@ std::string DocumentSourceText(std::string_view bytes, const std::string& fileNa
     std::string header = (title.empty() ? "@title" : "@title " + title) + "\n";
     if (records[0].LineCode != HasSectionsOf(derived)) {
         const std::int16_t flag = records[0].LineCode;
-        header += "@sections " + (flag == 1 ? std::string("yes") : flag == 0 ? "no" : std::to_string(flag)) + "\n";
+        header += "@sections " +
+                  (flag == 1   ? std::string("yes")
+                   : flag == 0 ? "no"
+                               : std::to_string(flag)) +
+                  "\n";
     }
     std::vector<std::string> lines;
     for (const DocumentRow& row : derived.rows) {
         lines.push_back(Cp437ToUtf8(RowSourceLine(row.LineCode, row.text)));
-        if (IsPageEnd(row.LineCode)) lines.push_back(IsSectionEnd(row.LineCode) ? "@section" : "@page");
+        if (IsPageEnd(row.LineCode))
+            lines.push_back(IsSectionEnd(row.LineCode) ? "@section" : "@page");
     }
     // Blank lines at the ends of a file are not rows; an empty row there is written "|".
     for (auto line = lines.begin(); line != lines.end() && line->empty(); ++line) *line = "|";

@@ -23,7 +23,7 @@ struct DocumentRow {
 // A document file read from its source: the lines as records, every page and section
 // end in place, and what the header needs.
 struct DocumentSource {
-    std::optional<std::string> title;  // from "@title", code page 437
+    std::optional<std::string> title;              // from "@title", code page 437
     std::optional<std::int16_t> sectionsOverride;  // from "@sections"
     std::vector<DocumentRow> rows;
     std::vector<Diagnostic> warnings;  // pages taller than the screen

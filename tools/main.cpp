@@ -47,8 +47,10 @@ int Run(std::string_view command, const std::filesystem::path& from,
             output = vellumark::CompileCollection(from);
         } else {
             if (!IsEmptyOrMissing(to)) {
-                std::fprintf(stderr, "error: %s is not empty; decompile writes into a new or "
-                                     "empty folder\n", to.string().c_str());
+                std::fprintf(stderr,
+                             "error: %s is not empty; decompile writes into a new or "
+                             "empty folder\n",
+                             to.string().c_str());
                 return 1;
             }
             output = vellumark::DecompileCollection(from);

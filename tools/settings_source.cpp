@@ -12,9 +12,9 @@ namespace {
 
 // The colour names by code; background codes are 0 to 7.
 constexpr std::array<std::string_view, 16> ColourNames{
-    "black",      "blue",        "green",      "cyan",      "red",           "magenta",
-    "brown",      "light grey",  "dark grey",  "light blue", "light green",  "light cyan",
-    "light red",  "light magenta", "yellow",   "white"};
+    "black",     "blue",          "green",     "cyan",       "red",         "magenta",
+    "brown",     "light grey",    "dark grey", "light blue", "light green", "light cyan",
+    "light red", "light magenta", "yellow",    "white"};
 
 enum class FieldKind { Text, Pattern, Flag, Columns, Pair, Colour, Reserved };
 
@@ -118,8 +118,9 @@ ColourPair ParsePair(std::string_view value, const SourcePlace& place) {
         skip = 1;
     }
     if (split == std::string::npos) {
-        Fail(place, "a colour pair is written \"foreground on background\", for example "
-                    "\"white on blue\" or \"15 on 1\"");
+        Fail(place,
+             "a colour pair is written \"foreground on background\", for example "
+             "\"white on blue\" or \"15 on 1\"");
     }
     const auto foreground = ParseColour(value.substr(0, split), 15);
     if (!foreground) Fail(place, RangeMessage("foreground", 15));
@@ -185,8 +186,8 @@ void ParseField(const Field& field, std::string_view value, Settings& settings,
             break;
         }
         case FieldKind::Reserved: {
-            const std::string text = ParseText(value, Field{field.name, field.kind, nullptr, 7},
-                                               place);
+            const std::string text =
+                ParseText(value, Field{field.name, field.kind, nullptr, 7}, place);
             for (std::size_t i = 0; i < 7; ++i) {
                 settings.ReservedLines[i + 1] = i < text.size() ? text.substr(i, 1) : "";
             }
@@ -209,8 +210,8 @@ std::string PairText(const ColourPair& pair) {
 void WarnOutOfRange(const Field& field, int code, int largest, std::vector<Diagnostic>& warnings) {
     if (code <= largest) return;
     warnings.push_back({{"MENU.DAT", 0},
-                        std::string(field.name) + " holds the colour code " +
-                            std::to_string(code) + ", above " + std::to_string(largest) +
+                        std::string(field.name) + " holds the colour code " + std::to_string(code) +
+                            ", above " + std::to_string(largest) +
                             "; compiled again, it is refused until it is changed"});
 }
 
@@ -290,11 +291,11 @@ Settings DefaultSettings() {
     settings.OddLinePattern = "\xB0\xB0";        // two light shade blocks
     settings.EvenLinePattern = "\xB0\xB0";
     settings.PatternOnLines1And25 = 0;
-    settings.Line1Colours = {0, 3};         // black on cyan
-    settings.Line25Colours = {0, 3};        // black on cyan
-    settings.BarLinesColours = {0, 7};      // black on light grey
-    settings.BarHighlightColours = {15, 1}; // white on blue
-    settings.HotKeyColour = 4;              // red
+    settings.Line1Colours = {0, 3};          // black on cyan
+    settings.Line25Colours = {0, 3};         // black on cyan
+    settings.BarLinesColours = {0, 7};       // black on light grey
+    settings.BarHighlightColours = {15, 1};  // white on blue
+    settings.HotKeyColour = 4;               // red
     settings.TextBorderOn = 1;
     settings.TextBorderColours = {7, 1};  // light grey on blue
     settings.SoundOn = 1;

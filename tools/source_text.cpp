@@ -127,19 +127,20 @@ std::string Utf8ToCp437(std::string_view utf8, const SourcePlace& place, TextUse
         const char32_t c = decoded->character;
         const auto byte = UnicodeToCp437(c);
         if (c == U'\t') {
-            Fail(place, "column " + std::to_string(column) + ": a tab character; indent with blanks");
+            Fail(place,
+                 "column " + std::to_string(column) + ": a tab character; indent with blanks");
         }
         if (!byte && (c < 32 || c == 127)) {
             Fail(place, "column " + std::to_string(column) + ": the control character " +
                             CharacterName(c) + " cannot stand in a text");
         }
         if (!byte) {
-            Fail(place, "column " + std::to_string(column) + ": the character " +
-                            CharacterName(c) + " is not in code page 437");
+            Fail(place, "column " + std::to_string(column) + ": the character " + CharacterName(c) +
+                            " is not in code page 437");
         }
         if (use == TextUse::SettingsLine && (*byte == 10 || *byte == 13 || *byte == 26)) {
-            Fail(place, "column " + std::to_string(column) + ": the character " +
-                            CharacterName(c) + " (code " + std::to_string(*byte) +
+            Fail(place, "column " + std::to_string(column) + ": the character " + CharacterName(c) +
+                            " (code " + std::to_string(*byte) +
                             ") cannot stand in MENU.DAT, where it would end the line");
         }
         bytes += static_cast<char>(*byte);

@@ -26,11 +26,11 @@ struct Diagnostic {
 
 // Thrown for source that cannot be compiled; nothing is written after it.
 class SourceError : public std::runtime_error {
-public:
+  public:
     explicit SourceError(Diagnostic diagnostic);
     const Diagnostic& diagnostic() const { return diagnostic_; }
 
-private:
+  private:
     Diagnostic diagnostic_;
 };
 

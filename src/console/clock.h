@@ -4,13 +4,13 @@ namespace vellumark {
 
 // The calendar year of the local date; tests give a fixed one.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual int CurrentYear() const = 0;
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     int CurrentYear() const override;
 };
 

@@ -56,8 +56,8 @@ char32_t Cp437ToUnicode(std::uint8_t byte) {
 std::optional<std::uint8_t> UnicodeToCp437(char32_t character) {
     static const ReverseTable table = MakeReverseTable();
     if (character == U' ') return ' ';  // byte 0 also shows as a blank
-    const auto found = std::lower_bound(table.begin(), table.end(),
-                                        std::make_pair(character, std::uint8_t{0}));
+    const auto found =
+        std::lower_bound(table.begin(), table.end(), std::make_pair(character, std::uint8_t{0}));
     if (found == table.end() || found->first != character) return std::nullopt;
     return found->second;
 }

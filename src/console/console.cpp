@@ -46,8 +46,7 @@ Console::Console(Terminal& terminal, ToneDevice& tones, const Settings& settings
     }
 }
 
-void Console::WriteAt(int column, int row, std::string_view text, int foreground,
-                      int background) {
+void Console::WriteAt(int column, int row, std::string_view text, int foreground, int background) {
     WriteCells(screen_, column, row, text, foreground, background);
     Touch();
 }
@@ -57,7 +56,9 @@ void Console::StoreWriteAt(StoreId store, int column, int row, std::string_view 
     WriteCells(StoreImage(store), column, row, text, foreground, background);
 }
 
-void Console::SaveScreen(StoreId store) { StoreImage(store) = screen_; }
+void Console::SaveScreen(StoreId store) {
+    StoreImage(store) = screen_;
+}
 
 void Console::RestoreScreen(StoreId store) {
     screen_ = StoreImage(store);
@@ -198,9 +199,15 @@ void Console::Pause(int milliseconds) {
     terminal_.Pause(milliseconds);
 }
 
-void Console::BeepSelect() { PlayTone(1200, 50, false); }
-void Console::BeepMove() { PlayTone(650, 10, false); }
-void Console::BeepInvalid() { PlayTone(180, 60, true); }
+void Console::BeepSelect() {
+    PlayTone(1200, 50, false);
+}
+void Console::BeepMove() {
+    PlayTone(650, 10, false);
+}
+void Console::BeepInvalid() {
+    PlayTone(180, 60, true);
+}
 
 void Console::PlayTone(int frequencyHz, int durationMs, bool bellWhenSilent) {
     if (settings_.SoundOn != 1) return;

@@ -19,7 +19,7 @@ enum class StoreId { Store1 = 1, Store2 = 2, Store3 = 3, Store4 = 4 };
 // colours in memory, and brings the terminal up to date before it waits for anything.
 // It reads SoundOn and HotKeyColour from the settings it is given.
 class Console {
-public:
+  public:
     Console(Terminal& terminal, ToneDevice& tones, const Settings& settings);
 
     // Direct cell writes: attribute (foreground + 16 * background) mod 256.
@@ -75,7 +75,7 @@ public:
     std::uint8_t CurrentTextColours() const { return textAttribute_; }
     const CursorState& Cursor() const { return cursor_; }
 
-private:
+  private:
     ScreenImage& StoreImage(StoreId store) { return stores_[static_cast<int>(store) - 1]; }
     const ScreenImage& StoreImage(StoreId store) const {
         return stores_[static_cast<int>(store) - 1];

@@ -5,8 +5,8 @@ namespace {
 
 // The field's cells in BarHighlightColours, the entry written from its first cell and
 // the cursor just after the entry (after a full entry: the column after the field).
-void RedrawField(Console& console, const Settings& settings, int column, int row,
-                 int maxLength, const std::string& text) {
+void RedrawField(Console& console, const Settings& settings, int column, int row, int maxLength,
+                 const std::string& text) {
     const ColourPair colours = settings.BarHighlightColours;
     console.WriteAt(column, row, std::string(static_cast<std::size_t>(maxLength), ' '),
                     colours.foreground, colours.background);

@@ -9,7 +9,7 @@ namespace vellumark {
 // The display and keyboard the console presents its cell grid on. The real one is the
 // ncursesw back end; tests use a scripted one that replays keys and records screens.
 class Terminal {
-public:
+  public:
     virtual ~Terminal() = default;
 
     // Bring the terminal up to date with the grid and the cursor.

@@ -20,7 +20,8 @@ constexpr std::int32_t BackwardTail = 64;
 std::size_t ReadFully(int fd, unsigned char* into, std::size_t size, off_t offset) {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::pread(fd, into + done, size - done, offset + static_cast<off_t>(done));
+        const ssize_t got =
+            ::pread(fd, into + done, size - done, offset + static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
@@ -55,7 +56,9 @@ TextRecord DecodeRecord(const unsigned char* bytes) {
 
 Document::Document() = default;
 
-Document::~Document() { Close(); }
+Document::~Document() {
+    Close();
+}
 
 bool Document::Open(const std::filesystem::path& path) {
     Close();
@@ -66,8 +69,8 @@ bool Document::Open(const std::filesystem::path& path) {
         Close();
         return false;
     }
-    recordCount_ = static_cast<std::int32_t>(
-        std::min<off_t>(status.st_size / RecordSize, INT32_MAX));
+    recordCount_ =
+        static_cast<std::int32_t>(std::min<off_t>(status.st_size / RecordSize, INT32_MAX));
     if (!window_) window_ = std::make_unique<unsigned char[]>(WindowRecords * RecordSize);
     return true;
 }

@@ -41,7 +41,9 @@ inline std::int16_t RecordLineCode(const unsigned char* bytes) {
 constexpr bool IsPageEnd(std::int16_t code) {
     return code == 40 || code == 50 || code == 60 || code == 70 || code == 80 || code == 90;
 }
-constexpr bool IsSectionEnd(std::int16_t code) { return code == 50 || code == 70 || code == 90; }
+constexpr bool IsSectionEnd(std::int16_t code) {
+    return code == 50 || code == 70 || code == 90;
+}
 
 // The one open document: a file handle, the current position (the number of the next
 // record to read) and the record buffer that every read goes into.
@@ -52,7 +54,7 @@ constexpr bool IsSectionEnd(std::int16_t code) { return code == 50 || code == 70
 // document. Only whole records below the record count are ever read. A read that comes
 // up short (the file shrank) or fails is taken as the end of the file there.
 class Document {
-public:
+  public:
     static constexpr std::int32_t WindowRecords = 65536 / RecordSize;
 
     Document();
@@ -70,7 +72,8 @@ public:
     // returned; after a false return AtEnd() holds.
     bool ReadNext() {
         if (position_ >= windowFirst_ && position_ < windowEnd_) {
-            current_ = window_.get() + static_cast<std::size_t>(position_ - windowFirst_) * RecordSize;
+            current_ =
+                window_.get() + static_cast<std::size_t>(position_ - windowFirst_) * RecordSize;
             lastRead_ = position_++;
             decoded_ = false;
             return true;
@@ -90,7 +93,7 @@ public:
     std::int16_t LineCode() const { return RecordLineCode(current_); }
     const unsigned char* RecordBytes() const { return current_; }
 
-private:
+  private:
     bool FillWindowAndRead();
     std::int32_t WindowStartFor(std::int32_t record) const;
     void KeepCurrentRecord();

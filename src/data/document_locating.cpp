@@ -19,8 +19,12 @@ Step ReadRecordAt(Document& document, std::int32_t i) {
 }
 
 // Record 1 holds the page count in its code and never ends a page.
-bool EndsPage(const Step& step) { return step.record >= 2 && IsPageEnd(step.code); }
-bool EndsSection(const Step& step) { return step.record >= 2 && IsSectionEnd(step.code); }
+bool EndsPage(const Step& step) {
+    return step.record >= 2 && IsPageEnd(step.code);
+}
+bool EndsSection(const Step& step) {
+    return step.record >= 2 && IsSectionEnd(step.code);
+}
 
 // A boundary of the backward page walks: a page-end record, or record 1. The last
 // record also counts, so that a file ending inside a page ends that page there.

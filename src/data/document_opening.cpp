@@ -9,7 +9,9 @@ constexpr std::uint8_t EscKey = 27;
 
 }  // namespace
 
-std::string DocumentFileName(int n) { return std::to_string(n) + ".DAT"; }
+std::string DocumentFileName(int n) {
+    return std::to_string(n) + ".DAT";
+}
 
 std::filesystem::path DocumentPath(const std::filesystem::path& directory, int n) {
     return FindCollectionFile(directory, DocumentFileName(n));

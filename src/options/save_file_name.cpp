@@ -9,8 +9,8 @@
 
 #include "console/line_input.h"
 #include "data/settings_file.h"
-#include "shell/screen_writes.h"
 #include "output/save_file.h"
+#include "shell/screen_writes.h"
 
 namespace vellumark {
 namespace {

@@ -96,8 +96,8 @@ void ShowNotFound(Reader& reader) {
 }
 
 void ExplainContinue(Reader& reader) {
-    Explain(reader, {"Continue will continue a search", 25,
-                     "  Continue to search for text already found"});
+    Explain(reader,
+            {"Continue will continue a search", 25, "  Continue to search for text already found"});
 }
 
 void ExplainReturn(Reader& reader) {

@@ -106,7 +106,9 @@ bool OpenForSearch(Reader& reader, int n, StoreId screenBeforeSearch) {
     return true;
 }
 
-bool SearchAllDocuments(Reader& reader) { return Search(reader, 1, 2, 1, StoreId::Store1); }
+bool SearchAllDocuments(Reader& reader) {
+    return Search(reader, 1, 2, 1, StoreId::Store1);
+}
 
 bool SearchOnwards(Reader& reader, int document, std::int32_t record, std::int16_t page) {
     const auto firstPage = static_cast<std::int16_t>(page + (record > 2 ? 1 : 0));

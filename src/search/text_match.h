@@ -11,7 +11,7 @@ std::string UpperCaseAToZ(std::string_view text);
 // Looks for one search text in the texts of records, letters a to z matched without
 // regard to case. Built once per search; looking allocates nothing.
 class TextMatcher {
-public:
+  public:
     // `searchMatch` is the search text in its upper-case form.
     explicit TextMatcher(std::string_view searchMatch) : match_(searchMatch) {}
 
@@ -19,7 +19,7 @@ public:
     // characters), contains the search text.
     bool FoundIn(std::string_view text) const;
 
-private:
+  private:
     std::string match_;
 };
 

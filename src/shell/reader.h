@@ -20,10 +20,12 @@ namespace vellumark {
 struct Reader {
     Reader(Terminal& terminal, ToneDevice& tones, const Clock& clock,
            std::filesystem::path collectionDirectory)
-        : clock(clock), directory(std::move(collectionDirectory)), console(terminal, tones, settings) {}
+        : clock(clock),
+          directory(std::move(collectionDirectory)),
+          console(terminal, tones, settings) {}
 
     const Clock& clock;
-    std::filesystem::path directory;  // the collection: MENU.DAT and the documents
+    std::filesystem::path directory;     // the collection: MENU.DAT and the documents
     std::filesystem::path settingsPath;  // MENU.DAT as it was found, set by LoadSettings
 
     Settings settings;

@@ -17,17 +17,34 @@ struct LineLook {
 
 std::optional<LineLook> LookOf(std::int16_t code, const Settings& settings) {
     switch (code) {
-        case 15: case 20: case 40: case 50: case 99: return LineLook{settings.TextBodyColours};
-        case 30: return LineLook{settings.TextBodyColours, true};
-        case 25: case 60: case 70: return LineLook{settings.HighlightedLinesColours};
-        case 35: return LineLook{settings.HighlightedLinesColours, true};
-        case 0: case 80: case 90: return LineLook{settings.TitleColours};
-        case 10: return LineLook{settings.TitleColours, true};
-        default: return std::nullopt;
+        case 15:
+        case 20:
+        case 40:
+        case 50:
+        case 99:
+            return LineLook{settings.TextBodyColours};
+        case 30:
+            return LineLook{settings.TextBodyColours, true};
+        case 25:
+        case 60:
+        case 70:
+            return LineLook{settings.HighlightedLinesColours};
+        case 35:
+            return LineLook{settings.HighlightedLinesColours, true};
+        case 0:
+        case 80:
+        case 90:
+            return LineLook{settings.TitleColours};
+        case 10:
+            return LineLook{settings.TitleColours, true};
+        default:
+            return std::nullopt;
     }
 }
 
-bool TakesExtraRow(std::int16_t code) { return code == 10 || code == 30 || code == 35; }
+bool TakesExtraRow(std::int16_t code) {
+    return code == 10 || code == 30 || code == 35;
+}
 
 std::size_t LeadingBlanks(std::string_view text) {
     const std::size_t first = text.find_first_not_of(Blank);
@@ -51,7 +68,9 @@ std::size_t UpperCasePosition(std::string_view pattern, std::string_view text) {
     return found == std::string::npos ? 0 : found + 1;
 }
 
-bool OnScreenRow(int row) { return row >= 1 && row <= ScreenRows; }
+bool OnScreenRow(int row) {
+    return row >= 1 && row <= ScreenRows;
+}
 
 // Writes a text into Store4 from (column, row) as one run of cells; the part of it that
 // falls before the first cell or after the last one is left out.
@@ -104,8 +123,9 @@ void HighlightFoundText(Console& console, const TextRecord& record, const Settin
     if (TakesExtraRow(record.LineCode)) --row;
     if (!OnScreenRow(row)) return;
     const ColourPair found = settings.FoundTextColours;
-    console.WriteAt(static_cast<int>(position) + 2, row, text.substr(position - 1, searchMatch.size()),
-                    found.foreground + 128, found.background);
+    console.WriteAt(static_cast<int>(position) + 2, row,
+                    text.substr(position - 1, searchMatch.size()), found.foreground + 128,
+                    found.background);
 }
 
 void ShowPageNumber(Console& console, const Settings& settings, int currentPage, int pageCount) {
@@ -119,7 +139,8 @@ void ShowPageNumber(Console& console, const Settings& settings, int currentPage,
 
 void DrawTitleLine(Console& console, const Settings& settings, std::string_view title) {
     if (settings.PatternOnLines1And25 == 1) {
-        StoreWriteClipped(console, 1, 1, PatternLine(settings.OddLinePattern), settings.PatternColours);
+        StoreWriteClipped(console, 1, 1, PatternLine(settings.OddLinePattern),
+                          settings.PatternColours);
     } else {
         StoreWriteClipped(console, 1, 1, std::string(ScreenColumns, Blank), settings.Line1Colours);
     }
@@ -149,7 +170,8 @@ void PrepareViewerFrame(Console& console, const Settings& settings) {
         write(46, 2, "S", hotKey);
     }
 
-    write(1, 24, PadTo("  \x18\x19 <PgUp> <PgDn> <Home> <End> -+ to browse through text", ScreenColumns),
+    write(1, 24,
+          PadTo("  \x18\x19 <PgUp> <PgDn> <Home> <End> -+ to browse through text", ScreenColumns),
           bar);
     write(3, 24, "\x18\x19", hotKey);
     write(7, 24, "PgUp", hotKey);
@@ -172,6 +194,8 @@ int StripLeadingBlanks(std::string& text) {
     return static_cast<int>(count % 256);
 }
 
-void TrimTrailingBlanks(std::string& text) { text.resize(WithoutTrailingBlanks(text).size()); }
+void TrimTrailingBlanks(std::string& text) {
+    text.resize(WithoutTrailingBlanks(text).size());
+}
 
 }  // namespace vellumark

@@ -15,19 +15,21 @@ namespace {
 // Closes the open document however the viewer is left, also when an exception
 // unwinds through it.
 class DocumentCloser {
-public:
+  public:
     explicit DocumentCloser(Document& document) : document_(document) {}
     ~DocumentCloser() { document_.Close(); }
     DocumentCloser(const DocumentCloser&) = delete;
     DocumentCloser& operator=(const DocumentCloser&) = delete;
 
-private:
+  private:
     Document& document_;
 };
 
 // The page on screen is page 1. A page number at or below 1 (a broken page count) never
 // moves lower.
-bool OnFirstPage(const Reader& reader) { return reader.viewer.CurrentPage <= 1; }
+bool OnFirstPage(const Reader& reader) {
+    return reader.viewer.CurrentPage <= 1;
+}
 
 // The page on screen is the last page: its number is the page count, or nothing follows
 // it in the file (so that a page count that does not match the file cannot page past
@@ -87,8 +89,8 @@ ViewerNext PreviousSection(Reader& reader) {
     reader.console.BeepMove();
     reader.search.FoundFlag = 0;
     if (OnFirstPage(reader)) return ViewerNext::Leave;
-    const PageStart start =
-        FindSectionStartBefore(reader.document, reader.document.Position(), reader.viewer.CurrentPage);
+    const PageStart start = FindSectionStartBefore(reader.document, reader.document.Position(),
+                                                   reader.viewer.CurrentPage);
     reader.viewer.CurrentPage = start.page;
     ShowPage(reader);
     return ViewerNext::Stay;
@@ -98,8 +100,8 @@ ViewerNext NextSection(Reader& reader) {
     reader.console.BeepMove();
     reader.search.FoundFlag = 0;
     if (OnLastPage(reader)) return ViewerNext::Leave;
-    const auto start =
-        FindNextSectionStart(reader.document, reader.document.Position(), reader.viewer.CurrentPage);
+    const auto start = FindNextSectionStart(reader.document, reader.document.Position(),
+                                            reader.viewer.CurrentPage);
     if (!start) return ViewerNext::Leave;
     reader.viewer.CurrentPage = start->page;
     ShowPage(reader);

@@ -1,6 +1,7 @@
+#include "console/line_input.h"
+
 #include <gtest/gtest.h>
 
-#include "console/line_input.h"
 #include "test_collection.h"
 
 namespace vellumark::testing {

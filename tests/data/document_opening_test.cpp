@@ -1,6 +1,7 @@
+#include "data/document_opening.h"
+
 #include <gtest/gtest.h>
 
-#include "data/document_opening.h"
 #include "test_collection.h"
 
 namespace vellumark {
@@ -9,7 +10,7 @@ namespace {
 using testing::TestReader;
 using testing::WriteDocument;
 
-constexpr int Bar = 0 + 16 * 7;   // BarLinesColours 0 on 7
+constexpr int Bar = 0 + 16 * 7;     // BarLinesColours 0 on 7
 constexpr int HotKey = 4 + 16 * 7;  // HotKeyColour 4 on the bar background
 
 void UsePromptColours(Settings& settings) {

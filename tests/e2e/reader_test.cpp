@@ -1,7 +1,6 @@
 // The vellumark program itself in a real terminal.
 #include <gtest/gtest.h>
 
-
 #include "tmux_terminal.h"
 
 namespace vellumark::testing {

@@ -16,7 +16,7 @@ constexpr int AnsiLightRed = 9;
 
 // The reader over a collection of `itemCount` items, started once the files are there.
 class ReaderSession {
-public:
+  public:
     explicit ReaderSession(int itemCount)
         : terminal_("until [ -e ready ]; do sleep 0.05; done; " + ShellQuote(VELLUMARK_BINARY) +
                     "; printf '[exit %d]' $?; exec sleep 600") {
@@ -45,7 +45,7 @@ public:
         });
     }
 
-private:
+  private:
     TmuxTerminal terminal_;
 };
 
@@ -90,7 +90,8 @@ TEST(ReadingInATerminal, ViewerPagesBySectionAndReturnsToTheMenu) {
     std::vector<DocumentLine> lines;
     for (int page = 1; page <= 6; ++page) {
         lines.push_back({"Heading of page " + std::to_string(page), 0});
-        lines.push_back({"Body of page " + std::to_string(page), std::int16_t(page % 2 == 0 ? 50 : 40)});
+        lines.push_back(
+            {"Body of page " + std::to_string(page), std::int16_t(page % 2 == 0 ? 50 : 40)});
     }
     WriteDocument(session.directory(), 1, "Sectioned", lines, 1);
     session.Start();
@@ -113,7 +114,8 @@ TEST(ReadingInATerminal, ViewerPagesBySectionAndReturnsToTheMenu) {
     EXPECT_EQ(CellText(terminal.Cells()[3], 3, 17), "Heading of page 3");
 
     terminal.SendKey("Escape");
-    ASSERT_TRUE(terminal.WaitForText("<Esc>   Find   Information   Distribution")) << terminal.Dump();
+    ASSERT_TRUE(terminal.WaitForText("<Esc>   Find   Information   Distribution"))
+        << terminal.Dump();
     EXPECT_TRUE(session.WaitForCell(29, 12, IsHighlightBar)) << terminal.Dump();
 }
 
@@ -148,7 +150,8 @@ TEST(ReadingInATerminal, FindShowsTheWordBlinkingInItsColours) {
     terminal.SendKey("c");  // Continue: the needle of item 3
     ASSERT_TRUE(terminal.WaitForText("Third")) << terminal.Dump();
     terminal.SendKey("r");  // Return: back to the menu where the Find began
-    ASSERT_TRUE(terminal.WaitForText("<Esc>   Find   Information   Distribution")) << terminal.Dump();
+    ASSERT_TRUE(terminal.WaitForText("<Esc>   Find   Information   Distribution"))
+        << terminal.Dump();
 }
 
 }  // namespace

@@ -11,7 +11,6 @@ constexpr std::uint8_t Bar = attr::Bar;
 constexpr std::uint8_t HotKey = attr::HotKey;
 constexpr std::uint8_t Found = attr::FoundBlinking;
 
-
 TEST(FindFromMenu, ShowsTheMatchInItemThreeAndLeavesItSelected) {
     SearchFixture f;
     f.Write(1, "One", PlainPages("one", 1));
@@ -80,12 +79,14 @@ TEST(FindFromMenu, NotFoundReportFitsTheText) {
         SCOPED_TRACE(c.typed);
         SearchFixture f;
         f.Write(1, "One", PlainPages("one", 1));
-        f.Write(2, std::string(c.typed) + " title", PlainPages("two", 1));  // titles are not searched
+        f.Write(2, std::string(c.typed) + " title",
+                PlainPages("two", 1));  // titles are not searched
         f.Write(3, "Three", PlainPages("three", 1));
         f.Write(4, "Information", {{c.typed, 40}});  // nor the Information document
         ASSERT_FALSE(f.FindOnMenu(TypedKeys(c.typed) + " Enter"));
 
-        const std::string message = "\"" + std::string(c.typed) + "\" not found. <ANY KEY> to continue";
+        const std::string message =
+            "\"" + std::string(c.typed) + "\" not found. <ANY KEY> to continue";
         EXPECT_EQ(f.reader.console.CharAt(c.boxColumn + 1, 12), 218);
         EXPECT_EQ(f.reader.console.CharAt(c.boxColumn + c.width - 2, 14), 217);
         EXPECT_EQ(f.AttributeAt(c.boxColumn - 1, 13), 0x07);
@@ -127,7 +128,9 @@ TEST(FindInViewer, NothingFoundReportsAndReturnsToThePage) {
     EXPECT_EQ(f.TextAt(22, 13, 38), "\"zzz\" not found. <ANY KEY> to continue");
     EXPECT_EQ(f.TextAt(40, 13, 7), "ANY KEY");
     // The search named each document on line 1 of the frame; the origin's title is back.
-    EXPECT_EQ(ImageText(f.reader.console.Store(StoreId::Store4), 38, 1, 5), "\xB1" "One\xB1");
+    EXPECT_EQ(ImageText(f.reader.console.Store(StoreId::Store4), 38, 1, 5),
+              "\xB1"
+              "One\xB1");
 
     SearchFixture g;
     g.Write(1, "One", PlainPages("one", 3));
@@ -305,7 +308,9 @@ TEST(FindSearch, ShowsTheSearchDisplayWhileSearching) {
     EXPECT_EQ(searching[CellOffset(77, 24) + 1], (4 + 128 + 16 * 7) % 256);
 }
 
-std::string PromptLine(const ScreenImage& image) { return ImageText(image, 26, 12, 29); }
+std::string PromptLine(const ScreenImage& image) {
+    return ImageText(image, 26, 12, 29);
+}
 
 TEST(FindSearch, MissingDocumentAsksForTheDisk) {
     // Esc at the prompt gives the search up without a report.

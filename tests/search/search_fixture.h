@@ -14,7 +14,7 @@ namespace vellumark::testing {
 // A scripted terminal that lets a test act when a key byte is read (to make a file
 // appear, or to save the screen the way Print does) or when the search looks for a key.
 class HookedTerminal final : public Terminal {
-public:
+  public:
     void Present(const ScreenImage& cells, const CursorState& cursor) override {
         script.Present(cells, cursor);
     }
@@ -42,8 +42,7 @@ public:
 // A reader over `itemCount` menu documents written by the test, with the viewer colours
 // and a menu screen that reads "MENU" at the top left.
 struct SearchFixture {
-    explicit SearchFixture(int itemCount = 3)
-        : reader(terminal, tones, clock, directory.path()) {
+    explicit SearchFixture(int itemCount = 3) : reader(terminal, tones, clock, directory.path()) {
         UseViewerColours(reader.settings);
         reader.settings.BarHighlightColours = {15, 5};
         reader.settings.ItemCount = static_cast<std::uint8_t>(itemCount);
@@ -95,7 +94,7 @@ struct SearchFixture {
     Reader reader;
     ScreenImage menuScreen{};
 
-private:
+  private:
     bool Run(const std::string& keys, const std::function<void()>& command) {
         terminal.script.Type(keys);
         try {

@@ -1,8 +1,8 @@
+#include "search/text_match.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "search/text_match.h"
 
 namespace vellumark {
 namespace {
@@ -14,8 +14,8 @@ TEST(UpperCaseAToZ, ChangesOnlyTheLettersAToZ) {
             std::string text(19, 'q');
             text[at] = static_cast<char>(value);
             const std::string upper = UpperCaseAToZ(text);
-            const char expected =
-                value >= 'a' && value <= 'z' ? static_cast<char>(value - 32) : static_cast<char>(value);
+            const char expected = value >= 'a' && value <= 'z' ? static_cast<char>(value - 32)
+                                                               : static_cast<char>(value);
             ASSERT_EQ(upper[at], expected) << value << " at " << at;
             ASSERT_EQ(upper.substr(0, at), std::string(at, 'Q'));
         }
@@ -36,13 +36,13 @@ TEST(TextMatcher, MatchesLettersWithoutRegardToCase) {
         {"NEEDLE", "NEEDLE", true},
         {"needl", "NEEDLE", false},
         {"ne edle", "NEEDLE", false},
-        {full76, "NEEDLE", true},                 // the last characters of a full line
-        {full76 + "x", "NEEDLE", true},           // a text is cut at 76 characters
+        {full76, "NEEDLE", true},        // the last characters of a full line
+        {full76 + "x", "NEEDLE", true},  // a text is cut at 76 characters
         {std::string(71, '.') + "needle", "NEEDLE", false},
-        {"caf\x82", "CAF\x82", true},           // other characters only in their own case
+        {"caf\x82", "CAF\x82", true},  // other characters only in their own case
         {"caf\x82", "CAF\x90", false},
         {"1+2-3", "+2-", true},
-        {"nnnnneedle", "NEEDLE", true},           // after false starts
+        {"nnnnneedle", "NEEDLE", true},  // after false starts
         {"", "A", false},
     };
     for (const MatchCase& c : cases) {

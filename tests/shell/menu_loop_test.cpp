@@ -60,8 +60,8 @@ TEST(MenuLoopDocuments, DocumentCommandsOpenTheViewerAndComeBackToTheSameMenu) {
         const char* keys;
         int document;
     };
-    for (const Case& c : {Case{"Down Enter Esc", 2}, Case{"Down d Esc", 22},
-                          Case{"Down Alt+I PgDn", 21}}) {
+    for (const Case& c :
+         {Case{"Down Enter Esc", 2}, Case{"Down d Esc", 22}, Case{"Down Alt+I PgDn", 21}}) {
         SCOPED_TRACE(c.keys);
         MenuReader r(20);
         WriteItemDocuments(r, 20);
@@ -110,7 +110,7 @@ TEST(StartUp, MissingSettingsFileEndsBeforeTheMenuIsShown) {
 
 // Keeps the screen the terminal showed when each tone was played.
 class ScreenAtTone final : public ToneDevice {
-public:
+  public:
     explicit ScreenAtTone(const ScriptedTerminal& terminal) : terminal_(terminal) {}
     bool Play(int, int) override {
         screens.push_back(terminal_.lastPresented);
@@ -118,7 +118,7 @@ public:
     }
     std::vector<ScreenImage> screens;
 
-private:
+  private:
     const ScriptedTerminal& terminal_;
 };
 

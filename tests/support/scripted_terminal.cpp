@@ -11,9 +11,9 @@ namespace vellumark::testing {
 namespace {
 
 // US keyboard scan codes of the letters, for Alt+letter.
-constexpr std::array<std::uint8_t, 26> LetterScanCodes{
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+constexpr std::array<std::uint8_t, 26> LetterScanCodes{30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                       36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                       31, 20, 22, 47, 17, 45, 21, 44};
 
 std::vector<std::uint8_t> BytesOfToken(std::string_view token) {
     if (token.size() == 1) return {static_cast<std::uint8_t>(token[0])};
@@ -28,7 +28,8 @@ std::vector<std::uint8_t> BytesOfToken(std::string_view token) {
     if (token.size() >= 2 && token.front() == '\'' && token.back() == '\'') {
         return {token.begin() + 1, token.end() - 1};
     }
-    if (token.front() == '#') return {static_cast<std::uint8_t>(std::stoi(std::string(token.substr(1))))};
+    if (token.front() == '#')
+        return {static_cast<std::uint8_t>(std::stoi(std::string(token.substr(1))))};
     if (token.starts_with("Alt+") && token.size() == 5 && std::isalpha(token[4])) {
         return {0, LetterScanCodes[std::toupper(token[4]) - 'A']};
     }
@@ -73,16 +74,17 @@ std::uint8_t ScriptedTerminal::ReadKeyByte() {
     return value;
 }
 
-bool ScriptedTerminal::KeyWaiting() { return !keys_.empty() && keys_.front().typedAhead; }
+bool ScriptedTerminal::KeyWaiting() {
+    return !keys_.empty() && keys_.front().typedAhead;
+}
 
 void ScriptedTerminal::DiscardPendingKeys() {
     while (!keys_.empty() && keys_.front().typedAhead) keys_.pop_front();
 }
 
 int RecordingToneDevice::CountOf(int frequencyHz) const {
-    return static_cast<int>(std::count_if(tones.begin(), tones.end(), [&](const auto& tone) {
-        return tone.first == frequencyHz;
-    }));
+    return static_cast<int>(std::count_if(
+        tones.begin(), tones.end(), [&](const auto& tone) { return tone.first == frequencyHz; }));
 }
 
 }  // namespace vellumark::testing

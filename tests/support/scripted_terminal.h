@@ -29,7 +29,7 @@ struct ScriptEnded : std::runtime_error {
 // "^" (as in "^Esc") is typed ahead: KeyWaiting sees it and WaitForKey discards it.
 // Other keys are pressed only when the program waits for one.
 class ScriptedTerminal final : public Terminal {
-public:
+  public:
     explicit ScriptedTerminal(std::string_view script = "") { Type(script); }
 
     // Appends keys to the script.
@@ -50,7 +50,7 @@ public:
     ScreenImage lastPresented{};
     CursorState lastCursor;
 
-private:
+  private:
     struct KeyByte {
         std::uint8_t value;
         bool typedAhead;
@@ -62,7 +62,7 @@ private:
 
 // The sounds the program played, in order.
 class RecordingToneDevice final : public ToneDevice {
-public:
+  public:
     explicit RecordingToneDevice(bool hasDevice = true) : hasDevice_(hasDevice) {}
     bool Play(int frequencyHz, int durationMs) override {
         tones.emplace_back(frequencyHz, durationMs);
@@ -77,12 +77,12 @@ public:
     int Invalids() const { return CountOf(180); }
     void Clear() { tones.clear(); }
 
-private:
+  private:
     bool hasDevice_;
 };
 
 class FixedClock final : public Clock {
-public:
+  public:
     explicit FixedClock(int year = 2026) : year(year) {}
     int CurrentYear() const override { return year; }
     int year;

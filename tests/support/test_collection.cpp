@@ -11,7 +11,8 @@
 namespace vellumark::testing {
 
 TempDirectory::TempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vellumark-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vellumark-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
@@ -25,32 +26,55 @@ TempDirectory::~TempDirectory() {
 
 std::vector<std::string> MenuDatLines(int itemCount) {
     std::vector<std::string> lines = {
-        "Test Collection",                          // 1 TitleText
-        "Menu footer (c) 1990 Test House",          // 2 MenuFooterText
-        "Text footer (c) 1990 Test House",          // 3 TextFooterText
-        std::to_string(itemCount),                  // 4 ItemCount
-        "1", "1",                                   // 5 PrintSaveEnabled, 6 OptionsEnabled
-        "0", "0", "0", "0",                         // 7..10 GridColumns
-        "SAVE.TXT",                                 // 11 SaveFileName
-        "15", "1",                                  // 12,13 MenuItemColours
-        "1", "7",                                   // 14,15 HighlightBarColours
-        "7", "1",                                   // 16,17 TextBodyColours
-        "14", "1",                                  // 18,19 TitleColours
-        "11", "1",                                  // 20,21 HighlightedLinesColours
-        "12", "7",                                  // 22,23 FoundTextColours
-        "9", "1",                                   // 24,25 PatternColours
-        "\xB0\xB1", "\xB1\xB0",                     // 26, 27 patterns
-        "1",                                        // 28 PatternOnLines1And25
-        "15", "4",                                  // 29,30 Line1Colours
-        "14", "2",                                  // 31,32 Line25Colours
-        "0", "7",                                   // 33,34 BarLinesColours
-        "15", "5",                                  // 35,36 BarHighlightColours
-        "4",                                        // 37 HotKeyColour
-        "1",                                        // 38 TextBorderOn
-        "10", "3",                                  // 39,40 TextBorderColours
-        "1",                                        // 41 SoundOn
-        "1",                                        // 42 EnglishSpelling
-        "a", "b", "c", "d", "e", "f", "g",          // 43..49 ReservedLines
+        "Test Collection",                  // 1 TitleText
+        "Menu footer (c) 1990 Test House",  // 2 MenuFooterText
+        "Text footer (c) 1990 Test House",  // 3 TextFooterText
+        std::to_string(itemCount),          // 4 ItemCount
+        "1",
+        "1",  // 5 PrintSaveEnabled, 6 OptionsEnabled
+        "0",
+        "0",
+        "0",
+        "0",         // 7..10 GridColumns
+        "SAVE.TXT",  // 11 SaveFileName
+        "15",
+        "1",  // 12,13 MenuItemColours
+        "1",
+        "7",  // 14,15 HighlightBarColours
+        "7",
+        "1",  // 16,17 TextBodyColours
+        "14",
+        "1",  // 18,19 TitleColours
+        "11",
+        "1",  // 20,21 HighlightedLinesColours
+        "12",
+        "7",  // 22,23 FoundTextColours
+        "9",
+        "1",  // 24,25 PatternColours
+        "\xB0\xB1",
+        "\xB1\xB0",  // 26, 27 patterns
+        "1",         // 28 PatternOnLines1And25
+        "15",
+        "4",  // 29,30 Line1Colours
+        "14",
+        "2",  // 31,32 Line25Colours
+        "0",
+        "7",  // 33,34 BarLinesColours
+        "15",
+        "5",  // 35,36 BarHighlightColours
+        "4",  // 37 HotKeyColour
+        "1",  // 38 TextBorderOn
+        "10",
+        "3",  // 39,40 TextBorderColours
+        "1",  // 41 SoundOn
+        "1",  // 42 EnglishSpelling
+        "a",
+        "b",
+        "c",
+        "d",
+        "e",
+        "f",
+        "g",  // 43..49 ReservedLines
     };
     for (int item = 1; item <= itemCount; ++item) lines.push_back("Item " + std::to_string(item));
     return lines;
@@ -70,8 +94,8 @@ void WriteDocument(const std::filesystem::path& directory, int n, const std::str
                    const std::vector<DocumentLine>& lines, int hasSections, int pageCount) {
     if (pageCount < 0) {
         pageCount = static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const auto& l) {
-            return l.code == 40 || l.code == 50 || l.code == 60 || l.code == 70 ||
-                   l.code == 80 || l.code == 90;
+            return l.code == 40 || l.code == 50 || l.code == 60 || l.code == 70 || l.code == 80 ||
+                   l.code == 90;
         }));
     }
     std::ofstream out(directory / (std::to_string(n) + ".DAT"), std::ios::binary | std::ios::trunc);

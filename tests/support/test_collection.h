@@ -15,14 +15,14 @@ namespace vellumark::testing {
 
 // A fresh temporary folder, removed with everything in it at the end of the test.
 class TempDirectory {
-public:
+  public:
     TempDirectory();
     ~TempDirectory();
     TempDirectory(const TempDirectory&) = delete;
     TempDirectory& operator=(const TempDirectory&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -43,8 +43,7 @@ struct DocumentLine {
 // Writes document n as n.DAT: record 0 holds `hasSections`, record 1 the title and the
 // page count (the number of page-end lines unless `pageCount` is given), then the lines.
 void WriteDocument(const std::filesystem::path& directory, int n, const std::string& title,
-                   const std::vector<DocumentLine>& lines, int hasSections = 0,
-                   int pageCount = -1);
+                   const std::vector<DocumentLine>& lines, int hasSections = 0, int pageCount = -1);
 
 // The bytes of one 79-byte record.
 std::string RecordBytes(const std::string& text, std::int16_t code);
@@ -52,7 +51,7 @@ std::string RecordBytes(const std::string& text, std::int16_t code);
 // A printer that keeps the bytes of every line it accepts and fails when told to: at
 // the open, from the k-th write of a job on, or at the close.
 class CapturingPrinter final : public PrinterDevice {
-public:
+  public:
     bool Open() override;
     bool WriteLine(std::string_view text) override;
     bool Close() override;
@@ -92,13 +91,13 @@ struct TestReader {
 // While it lives, files written by this process may not grow past `bytes`, as on a full
 // disk: a write past the limit fails instead of raising SIGXFSZ.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t bytes);
     ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-private:
+  private:
     rlimit saved_{};
     void (*previousHandler_)(int) = nullptr;
 };

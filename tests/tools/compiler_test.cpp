@@ -44,14 +44,14 @@ TEST(Compiler, WritesEveryLineKindAsItsRecord) {
     testing::WriteSourceFolder(source.path(), {{"a.txt", MarkedDocument}});
     const BuildOutput output = CompileCollection(source.path());
 
-    const std::string expected =
-        RecordBytes("", 1) + RecordBytes("Marked \x01", 3) + RecordBytes("Title", 0) +
-        RecordBytes("Title with room", 10) + RecordBytes("body", 20) +
-        RecordBytes("   indented body  ", 20) + RecordBytes("= not a title", 20) +
-        RecordBytes("highlighted", 25) + RecordBytes("double", 30) +
-        RecordBytes("double highlighted", 35) + RecordBytes("screen only", 15) +
-        RecordBytes("paragraph end", 99) + RecordBytes("odd code", 12) + RecordBytes("", 40) +
-        RecordBytes("end of section", 70) + RecordBytes("last title", 80);
+    const std::string expected = RecordBytes("", 1) + RecordBytes("Marked \x01", 3) +
+                                 RecordBytes("Title", 0) + RecordBytes("Title with room", 10) +
+                                 RecordBytes("body", 20) + RecordBytes("   indented body  ", 20) +
+                                 RecordBytes("= not a title", 20) + RecordBytes("highlighted", 25) +
+                                 RecordBytes("double", 30) + RecordBytes("double highlighted", 35) +
+                                 RecordBytes("screen only", 15) + RecordBytes("paragraph end", 99) +
+                                 RecordBytes("odd code", 12) + RecordBytes("", 40) +
+                                 RecordBytes("end of section", 70) + RecordBytes("last title", 80);
     EXPECT_EQ(output.files.at("1.DAT"), expected);
     EXPECT_TRUE(output.warnings.empty());
 }
@@ -62,9 +62,11 @@ TEST(Compiler, TurnsTheLastLineOfEachKindIntoItsPageEnd) {
         std::int16_t pageEnd;
     };
     const Case cases[] = {
-        {"text\n@page\n", 40},    {"text\n@section\n", 50}, {"|| text\n@page\n", 40},
-        {"! text\n@page\n", 60},  {"!! text\n@section\n", 70}, {"= text\n@page\n", 80},
-        {"== text\n@section\n", 90}, {"text\n", 40},        {"@50 text\n", 50},
+        {"text\n@page\n", 40},       {"text\n@section\n", 50},
+        {"|| text\n@page\n", 40},    {"! text\n@page\n", 60},
+        {"!! text\n@section\n", 70}, {"= text\n@page\n", 80},
+        {"== text\n@section\n", 90}, {"text\n", 40},
+        {"@50 text\n", 50},
     };
     for (const Case& c : cases) {
         TempDirectory source;
@@ -102,34 +104,33 @@ TEST(Compiler, DerivesPageCountAndSectionsFlag) {
 TEST(Compiler, WritesEverySettingIntoItsMenuDatLine) {
     TempDirectory source;
     testing::WriteSourceFolder(
-        source.path(),
-        {{"collection.txt",
-          "# a comment\n"
-          "TitleText = Café ►\n"
-          "MenuFooterText = \"   Footer 2026 \"\n"
-          "textfootertext=x\n"
-          "PrintSaveEnabled = no\n"
-          "OptionsEnabled = 2\n"
-          "GridColumns = 10, 20\n"
-          "SaveFileName = OUT.TXT\n"
-          "MenuItemColours = Light Gray on blue\n"
-          "HighlightBarColours = 1, 7\n"
-          "TextBodyColours = lightcyan on 0\n"
-          "OddLinePattern = ▓\n"
-          "EvenLinePattern = \"\"\n"
-          "PatternOnLines1And25 = on\n"
-          "HotKeyColour = light-magenta\n"
-          "TextBorderOn = off\n"
-          "SoundOn = false\n"
-          "EnglishSpelling = no\n"
-          "ReservedLines = xyz\n"},
-         {"items.txt", "a.txt | First item\nb.txt\nb.txt |  \"  Spaced  \"\n"},
-         {"b.txt", "@title Title of B   \nb\n"}});
+        source.path(), {{"collection.txt",
+                         "# a comment\n"
+                         "TitleText = Café ►\n"
+                         "MenuFooterText = \"   Footer 2026 \"\n"
+                         "textfootertext=x\n"
+                         "PrintSaveEnabled = no\n"
+                         "OptionsEnabled = 2\n"
+                         "GridColumns = 10, 20\n"
+                         "SaveFileName = OUT.TXT\n"
+                         "MenuItemColours = Light Gray on blue\n"
+                         "HighlightBarColours = 1, 7\n"
+                         "TextBodyColours = lightcyan on 0\n"
+                         "OddLinePattern = ▓\n"
+                         "EvenLinePattern = \"\"\n"
+                         "PatternOnLines1And25 = on\n"
+                         "HotKeyColour = light-magenta\n"
+                         "TextBorderOn = off\n"
+                         "SoundOn = false\n"
+                         "EnglishSpelling = no\n"
+                         "ReservedLines = xyz\n"},
+                        {"items.txt", "a.txt | First item\nb.txt\nb.txt |  \"  Spaced  \"\n"},
+                        {"b.txt", "@title Title of B   \nb\n"}});
     const BuildOutput output = CompileCollection(source.path());
     const std::string expected =
         "Caf\x82 \x10\r\n   Footer 2026 \r\nx\r\n"
         "3\r\n0\r\n2\r\n10\r\n20\r\n0\r\n0\r\nOUT.TXT\r\n"
-        "7\r\n1\r\n1\r\n7\r\n11\r\n0\r\n"       // items, highlight bar, text body
+        "7\r\n1\r\n1\r\n7\r\n11\r\n0\r\n"              // items, highlight bar, text body
         "14\r\n1\r\n11\r\n1\r\n14\r\n4\r\n9\r\n1\r\n"  // defaults: title, lines, found, pattern
         "\xB2 \r\n  \r\n1\r\n"
         "0\r\n3\r\n0\r\n3\r\n0\r\n7\r\n15\r\n1\r\n"  // defaults: lines 1, 25, bars
@@ -182,9 +183,10 @@ TEST(Compiler, WriteFilesReplacesOldFilesAndLeavesNoneHalfWritten) {
     output.files = {{"MENU.DAT", "new"}, {"1.DAT", std::string(RecordSize, '\0')}};
     WriteFiles(target.path(), output);
 
-    EXPECT_EQ(testing::ReadFolder(target.path()), (std::map<std::string, std::string>{{"1.DAT", std::string(RecordSize, '\0')},
-                                                          {"MENU.DAT", "new"},
-                                                          {"SAVED.TXT", "kept"}}));
+    EXPECT_EQ(
+        testing::ReadFolder(target.path()),
+        (std::map<std::string, std::string>{
+            {"1.DAT", std::string(RecordSize, '\0')}, {"MENU.DAT", "new"}, {"SAVED.TXT", "kept"}}));
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ TEST(DemoCollection, EveryDocumentKeepsTheRulesOfTheFormat) {
         sections = sections || records[0].LineCode == 1;
     }
     EXPECT_TRUE(sections);
-    EXPECT_EQ(codes, (std::set<std::int16_t>{0, 10, 15, 20, 25, 30, 35, 40, 50, 60, 70, 80, 90, 99}));
+    EXPECT_EQ(codes,
+              (std::set<std::int16_t>{0, 10, 15, 20, 25, 30, 35, 40, 50, 60, 70, 80, 90, 99}));
 }
 
 TEST(DemoCollection, ComesBackByteForByteFromItsDecompiledSource) {
@@ -83,8 +84,15 @@ TEST(Decompile, KeepsWhatTheSourceCanExpress) {
     testing::TempDirectory collection;
     testing::WriteMenuDat(collection.path(), testing::MenuDatLines(1));
     testing::WriteDocument(collection.path(), 1, "  Odd one",
-                           {{"", 20}, {"= not a title", 20}, {"@home", 20}, {"|", 20},
-                            {"code twelve", 12}, {"", -7}, {"~", 40}, {"", 20}, {"", 90}},
+                           {{"", 20},
+                            {"= not a title", 20},
+                            {"@home", 20},
+                            {"|", 20},
+                            {"code twelve", 12},
+                            {"", -7},
+                            {"~", 40},
+                            {"", 20},
+                            {"", 90}},
                            1);
     testing::WriteDocument(collection.path(), 2, "", {{"", 50}}, 7);
     testing::WriteDocument(collection.path(), 3, "Distribution", {{"x", 60}});

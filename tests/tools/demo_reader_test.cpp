@@ -21,7 +21,7 @@ TEST(DemoInTheReader, EveryDocumentOpensAndEndsOnItsLastPage) {
     TestReader t;
     WriteFiles(t.directory.path(), CompileCollection(DemoSource));
     EXPECT_THROW(RunReader(t.reader), ScriptEnded);  // the menu waits for its first key
-    EXPECT_EQ(t.TextAt(3, 24, 2), "\x18\x19");  // up to 17 items: the up and down arrows
+    EXPECT_EQ(t.TextAt(3, 24, 2), "\x18\x19");       // up to 17 items: the up and down arrows
 
     for (int n = 1; n <= t.reader.settings.ItemCount + 2; ++n) {
         SCOPED_TRACE("document " + std::to_string(n));
@@ -33,9 +33,9 @@ TEST(DemoInTheReader, EveryDocumentOpensAndEndsOnItsLastPage) {
         t.terminal.Type("End");
         EXPECT_THROW(ViewDocument(t.reader, n), ScriptEnded);
         const std::string expected = PageText(pageCount, pageCount);
-        EXPECT_EQ(t.TextAt(79 - static_cast<int>(expected.size()), 2,
-                           static_cast<int>(expected.size())),
-                  expected);
+        EXPECT_EQ(
+            t.TextAt(79 - static_cast<int>(expected.size()), 2, static_cast<int>(expected.size())),
+            expected);
         EXPECT_EQ(t.reader.viewer.CurrentPage, pageCount);
         EXPECT_TRUE(t.reader.document.AtEnd());
         t.console().RestoreScreen(StoreId::Store2);

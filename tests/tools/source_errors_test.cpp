@@ -28,27 +28,41 @@ TEST(SourceErrors, NameTheFileAndTheLine) {
     const std::string longTitle(81, 't');
     const ErrorCase cases[] = {
         // settings
-        {{{"collection.txt", "# settings\nTitelText = Test\n"}}, "collection.txt", 2,
+        {{{"collection.txt", "# settings\nTitelText = Test\n"}},
+         "collection.txt",
+         2,
          "unknown setting \"TitelText\""},
         {{{"collection.txt", "TitleText Test\n"}}, "collection.txt", 1, "Name = value"},
         {{{"collection.txt", "ItemCount = 3\n"}}, "collection.txt", 1, "items.txt"},
         {{{"collection.txt", "SoundOn = yes\nSoundOn = no\n"}}, "collection.txt", 2, "twice"},
-        {{{"collection.txt", "\nTextBodyColours = 16 on 1\n"}}, "collection.txt", 2,
+        {{{"collection.txt", "\nTextBodyColours = 16 on 1\n"}},
+         "collection.txt",
+         2,
          "foreground must be a colour name or a code from 0 to 15"},
-        {{{"collection.txt", "TitleColours = white on yellow\n"}}, "collection.txt", 1,
+        {{{"collection.txt", "TitleColours = white on yellow\n"}},
+         "collection.txt",
+         1,
          "background must be"},
         {{{"collection.txt", "HotKeyColour = purple\n"}}, "collection.txt", 1, "colour name"},
-        {{{"collection.txt", "BarLinesColours = white\n"}}, "collection.txt", 1,
+        {{{"collection.txt", "BarLinesColours = white\n"}},
+         "collection.txt",
+         1,
          "foreground on background"},
         {{{"collection.txt", "SoundOn = maybe\n"}}, "collection.txt", 1, "yes or no"},
         {{{"collection.txt", "GridColumns = 1 2 3 4 5\n"}}, "collection.txt", 1, "at most 4"},
         {{{"collection.txt", "GridColumns = 90\n"}}, "collection.txt", 1, "1 to 80"},
-        {{{"collection.txt", "TitleText = " + longTitle + "\n"}}, "collection.txt", 1,
+        {{{"collection.txt", "TitleText = " + longTitle + "\n"}},
+         "collection.txt",
+         1,
          "at most 80 characters"},
         {{{"collection.txt", "OddLinePattern = abc\n"}}, "collection.txt", 1, "at most 2"},
-        {{{"collection.txt", "TitleText = Tune ♪\n"}}, "collection.txt", 1,
+        {{{"collection.txt", "TitleText = Tune ♪\n"}},
+         "collection.txt",
+         1,
          "cannot stand in MENU.DAT"},
-        {{{"collection.txt", "TitleText = 10 €\n"}}, "collection.txt", 1,
+        {{{"collection.txt", "TitleText = 10 €\n"}},
+         "collection.txt",
+         1,
          "column 4: the character '€' (U+20AC) is not in code page 437"},
         // the item list
         {{{"items.txt", "# items\n" + ManyItems(104)}}, "items.txt", 105, "at most 103 items"},
@@ -56,13 +70,14 @@ TEST(SourceErrors, NameTheFileAndTheLine) {
         {{{"items.txt", "# nothing\n"}}, "items.txt", 0, "no items"},
         {{{"items.txt", "a.txt\n"}}, "items.txt", 1, "has no name"},
         {{{"items.txt", "a.txt | A\nmissing.txt | B\n"}}, "items.txt", 2, "cannot find"},
-        {{{"items.txt", "a.txt | " + std::string(81, 'n') + "\n"}}, "items.txt", 1,
-         "at most 80"},
-        {{{"items.txt", "a.txt | " + std::string(77, 'n') + "\n"}}, "items.txt", 1,
-         "at most 76"},
+        {{{"items.txt", "a.txt | " + std::string(81, 'n') + "\n"}}, "items.txt", 1, "at most 80"},
+        {{{"items.txt", "a.txt | " + std::string(77, 'n') + "\n"}}, "items.txt", 1, "at most 76"},
         // documents
         {{{"a.txt", "one\ntwo €\n"}}, "a.txt", 2, "not in code page 437"},
-        {{{"a.txt", "one\n" + longLine + "\n"}}, "a.txt", 2, "77 characters; a document line holds at most 76"},
+        {{{"a.txt", "one\n" + longLine + "\n"}},
+         "a.txt",
+         2,
+         "77 characters; a document line holds at most 76"},
         {{{"a.txt", "= " + std::string(76, 'x') + "\n"}}, "a.txt", 0, ""},  // 76 is fine
         {{{"a.txt", "one\n\ttab\n"}}, "a.txt", 2, "tab"},
         {{{"a.txt", "bad \xC3(\n"}}, "a.txt", 1, "column 5: the text is not valid UTF-8"},
@@ -76,9 +91,12 @@ TEST(SourceErrors, NameTheFileAndTheLine) {
         {{{"a.txt", "@sections perhaps\none\n"}}, "a.txt", 1, "yes or no"},
         {{{"a.txt", "@# only a comment\n\n"}}, "a.txt", 0, "no lines"},
         {{{"information.txt", "ok\n\xFF\n"}}, "information.txt", 2, "not valid UTF-8"},
-        {{{"distribution.txt", "!! last\n"}, {"items.txt", "a.txt | A\nb.txt | B\n"},
+        {{{"distribution.txt", "!! last\n"},
+          {"items.txt", "a.txt | A\nb.txt | B\n"},
           {"b.txt", "b\n~ x\n"}},
-         "b.txt", 2, "last line cannot end"},
+         "b.txt",
+         2,
+         "last line cannot end"},
     };
     for (const ErrorCase& c : cases) {
         testing::TempDirectory source;
@@ -101,7 +119,8 @@ TEST(SourceErrors, NameTheFileAndTheLine) {
 }
 
 TEST(SourceErrors, MissingSourceFilesAreNamed) {
-    for (const char* name : {"collection.txt", "items.txt", "information.txt", "distribution.txt"}) {
+    for (const char* name :
+         {"collection.txt", "items.txt", "information.txt", "distribution.txt"}) {
         testing::TempDirectory source;
         testing::WriteSourceFolder(source.path(), {});
         std::filesystem::remove(source.path() / name);

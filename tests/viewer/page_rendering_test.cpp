@@ -1,10 +1,11 @@
+#include "viewer/page_rendering.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "viewer/page_rendering.h"
 #include "viewer_test_support.h"
 
 namespace vellumark {
@@ -162,9 +163,12 @@ TEST(ShowPageNumber, NumbersEndInColumn78AndAreCutToThreeCharacters) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {7, 12, 63, "    Page 7 of 12"},      {10, 12, 62, "    Page 10 of 12"},
-        {1, 1, 64, "    Page 1 of 1"},        {123, 456, 60, "    Page 123 of 456"},
-        {1000, 20000, 60, "    Page 100 of 200"}, {-5, 0, 63, "    Page -5 of 0"},
+        {7, 12, 63, "    Page 7 of 12"},
+        {10, 12, 62, "    Page 10 of 12"},
+        {1, 1, 64, "    Page 1 of 1"},
+        {123, 456, 60, "    Page 123 of 456"},
+        {1000, 20000, 60, "    Page 100 of 200"},
+        {-5, 0, 63, "    Page -5 of 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -223,7 +227,9 @@ TEST(PrepareViewerFrame, BarsAndFooterWithAndWithoutPrintAndSave) {
         FillFrame(test.console());
         PrepareViewerFrame(test.console(), settings);
         const ScreenImage& store = test.console().Store(StoreId::Store4);
-        const auto attributeAt = [&](int column, int row) { return store[CellOffset(column, row) + 1]; };
+        const auto attributeAt = [&](int column, int row) {
+            return store[CellOffset(column, row) + 1];
+        };
 
         EXPECT_EQ(ImageText(store, 1, 2, 80),
                   PadTo(printSave ? "  <Esc>   Find   Continue   Return   Print   Save"
@@ -232,13 +238,15 @@ TEST(PrepareViewerFrame, BarsAndFooterWithAndWithoutPrintAndSave) {
         std::vector<int> hotColumns = {4, 5, 6, 11, 18, 29};
         if (printSave) hotColumns.insert(hotColumns.end(), {38, 46});
         for (int column = 1; column <= 80; ++column) {
-            const bool hot = std::find(hotColumns.begin(), hotColumns.end(), column) != hotColumns.end();
+            const bool hot =
+                std::find(hotColumns.begin(), hotColumns.end(), column) != hotColumns.end();
             EXPECT_EQ(attributeAt(column, 2), hot ? attr::HotKey : attr::Bar) << column;
         }
 
         EXPECT_EQ(ImageText(store, 1, 24, 80),
                   PadTo("  \x18\x19 <PgUp> <PgDn> <Home> <End> -+ to browse through text", 80));
-        const std::vector<int> hot24 = {3, 4, 7, 8, 9, 10, 14, 15, 16, 17, 21, 22, 23, 24, 28, 29, 30, 33, 34};
+        const std::vector<int> hot24 = {3,  4,  7,  8,  9,  10, 14, 15, 16, 17,
+                                        21, 22, 23, 24, 28, 29, 30, 33, 34};
         for (int column = 1; column <= 80; ++column) {
             const bool hot = std::find(hot24.begin(), hot24.end(), column) != hot24.end();
             EXPECT_EQ(attributeAt(column, 24), hot ? attr::HotKey : attr::Bar) << column;

@@ -1,3 +1,5 @@
+#include "viewer/viewer.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "viewer/viewer.h"
 #include "viewer_test_support.h"
 
 namespace vellumark {
@@ -153,8 +154,12 @@ TEST(Viewer, ExitsAtTheEdgesOfTheDocument) {
         int moves;
     };
     const std::vector<Case> cases = {
-        {"Up", 1}, {"Minus", 1}, {"Down PgUp PgUp", 3},
-        {"End Down", 2}, {"End PgDn", 2}, {"End Plus", 2},
+        {"Up", 1},
+        {"Minus", 1},
+        {"Down PgUp PgUp", 3},
+        {"End Down", 2},
+        {"End PgDn", 2},
+        {"End Plus", 2},
         {"Plus Plus Plus", 3},  // from the first page of section 3
         {"Down Down Down Down Down Plus", 6},
     };
@@ -228,7 +233,8 @@ TEST(Viewer, PageCountLikeAPageEndIsStillPageOne) {
         EXPECT_TRUE(f.View(1, "Down Minus Minus"));
         EXPECT_FALSE(f.View(1, "End Up"));
         EXPECT_EQ(f.test.TextAt(3, 4, 7), "page " + std::to_string(count - 1));
-        EXPECT_EQ(f.PageNumber(), "Page " + std::to_string(count - 1) + " of " + std::to_string(count));
+        EXPECT_EQ(f.PageNumber(),
+                  "Page " + std::to_string(count - 1) + " of " + std::to_string(count));
     }
 }
 
@@ -236,7 +242,7 @@ TEST(Viewer, PageCountLikeAPageEndIsStillPageOne) {
 
 // A terminal that runs a callback before each key it hands out.
 class HookedTerminal final : public Terminal {
-public:
+  public:
     explicit HookedTerminal(std::string_view script) : keys_(script) {}
     void Present(const ScreenImage& cells, const CursorState& cursor) override {
         keys_.Present(cells, cursor);
@@ -253,7 +259,7 @@ public:
     std::function<void(int)> beforeKey;
     int keysRead = 0;
 
-private:
+  private:
     ScriptedTerminal keys_;
 };
 
@@ -262,7 +268,8 @@ TEST(ViewerMissingFile, EscReturnsToTheUnchangedMenu) {
     EXPECT_TRUE(f.View(2, "Esc"));
     EXPECT_EQ(f.test.reader.CancelFlag, 0);
     EXPECT_EQ(f.test.console().Screen(), f.menuScreen);
-    EXPECT_EQ(f.test.tones.tones, (std::vector<std::pair<int, int>>{{1200, 50}, {180, 60}, {1200, 50}}));
+    EXPECT_EQ(f.test.tones.tones,
+              (std::vector<std::pair<int, int>>{{1200, 50}, {180, 60}, {1200, 50}}));
     EXPECT_FALSE(f.test.reader.document.IsOpen());
 }
 
@@ -329,8 +336,8 @@ TEST(ViewerBrokenDocument, PageCountBeyondTheFileLeavesAtTheRealLastPage) {
 
 TEST(ViewerBrokenDocument, LastRecordThatIsNoPageEndEndsTheLastPage) {
     ViewerFixture f;
-    WriteDocument(f.test.reader.directory, 1, "Doc",
-                  {{"page 1", 40}, {"page 2", 20}, {"more", 20}}, 0, 2);
+    WriteDocument(f.test.reader.directory, 1, "Doc", {{"page 1", 40}, {"page 2", 20}, {"more", 20}},
+                  0, 2);
     EXPECT_FALSE(f.View(1, "End"));
     EXPECT_EQ(f.PageText(), "page 2");
     EXPECT_EQ(f.test.TextAt(3, 5, 4), "more");
