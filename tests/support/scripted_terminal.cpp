@@ -1,19 +1,14 @@
 #include "scripted_terminal.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <string>
 
+#include "console/key_decoder.h"
 #include "console/key_names.h"
 
 namespace vellumark::testing {
 namespace {
-
-// US keyboard scan codes of the letters, for Alt+letter.
-constexpr std::array<std::uint8_t, 26> LetterScanCodes{30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                       36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                       31, 20, 22, 47, 17, 45, 21, 44};
 
 std::vector<std::uint8_t> BytesOfToken(std::string_view token) {
     if (token.size() == 1) return {static_cast<std::uint8_t>(token[0])};
@@ -28,10 +23,11 @@ std::vector<std::uint8_t> BytesOfToken(std::string_view token) {
     if (token.size() >= 2 && token.front() == '\'' && token.back() == '\'') {
         return {token.begin() + 1, token.end() - 1};
     }
-    if (token.front() == '#')
+    if (token.front() == '#') {
         return {static_cast<std::uint8_t>(std::stoi(std::string(token.substr(1))))};
+    }
     if (token.starts_with("Alt+") && token.size() == 5 && std::isalpha(token[4])) {
-        return {0, LetterScanCodes[std::toupper(token[4]) - 'A']};
+        return {0, *AltScanCode(token[4])};
     }
     if (token.starts_with("Ctrl+") && token.size() == 6 && std::isalpha(token[5])) {
         return {static_cast<std::uint8_t>(std::toupper(token[5]) - 'A' + 1)};
