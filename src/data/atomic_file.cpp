@@ -77,6 +77,9 @@ bool ReplaceFileContents(const std::filesystem::path& path, std::string_view byt
     const std::filesystem::path target = std::filesystem::canonical(path, error);
     struct stat old {};
     if (error || ::stat(target.c_str(), &old) != 0) return false;
+    // The rename would replace a file that may not be written (a read-only file) all
+    // the same; such a file is kept as it is.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
 
     std::string pattern =
         (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();

@@ -214,6 +214,11 @@ TEST(SaveSettings, AFailedRewriteLeavesTheOldFileAndSaysSo) {
              fs::permissions(t.directory.path(), fs::perms(0555));
              return ::geteuid() != 0;  // root writes into it all the same
          }},
+        {"the file is read-only",
+         [](TestReader& t) {
+             fs::permissions(t.directory.path() / "MENU.DAT", fs::perms(0444));
+             return ::geteuid() != 0;
+         }},
         {"a Ctrl-Z in a text would end the file there",
          [](TestReader& t) {
              t.reader.settings.SaveFileName =
