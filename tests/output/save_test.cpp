@@ -279,7 +279,7 @@ TEST(SaveFailure, AWriteThatFailsMidwayIsReported) {
     const std::vector<Case> cases = {
         // Replacing: the old file stays whole.
         {"S N", 40, "old text\r\n"},
-        // Appending: what was written stays, up to the start of the refused line.
+        // Appending: what was written stays, including the part of the refused line that got out.
         {"S Y", 30, ("old text\r\n" + Lines({"Title", "", "page 1", "end 1"})).substr(0, 30)},
     };
     for (const Case& c : cases) {
