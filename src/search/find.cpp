@@ -12,9 +12,12 @@ namespace {
 // After a successful search: the document is opened again and the page that holds the
 // match is shown with the found text blinking. The document was read a moment before;
 // should it be missing now, the insert-disk prompt asks for it as during the search,
-// and Esc there gives the search up (false, CancelFlag 1).
+// and Esc there gives the search up (false, CancelFlag 1) with no found page to mark.
 bool ShowFoundPage(Reader& reader, StoreId screenBeforeSearch) {
-    if (!OpenForSearch(reader, reader.viewer.CurrentDocument, screenBeforeSearch)) return false;
+    if (!OpenForSearch(reader, reader.viewer.CurrentDocument, screenBeforeSearch)) {
+        reader.search.FoundFlag = 0;
+        return false;
+    }
     Document& document = reader.document;
     const std::int32_t match = reader.search.ContinuePoint - 1;
     document.Seek(match);

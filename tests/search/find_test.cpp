@@ -365,6 +365,22 @@ TEST(FindSearch, FoundDocumentMissingWhenShownAsksForTheDisk) {
     EXPECT_EQ(f.reader.SelectedItem, 2);
     EXPECT_EQ(f.reader.search.SearchMatch, "");
     EXPECT_EQ(f.reader.CancelFlag, 0);
+
+    // In the viewer, with the origin gone too: Esc at both prompts leaves the viewer, and
+    // the page a later document opens on has nothing marked, as no found page was shown.
+    SearchFixture g;
+    g.Write(1, "One", {{"needle", 40}});
+    g.Write(2, "Two", PlainPages("two", 1));
+    g.Write(3, "Three", {{"a needle", 40}});
+    g.terminal.onKeyWaiting = [&g] {
+        g.Remove(1);
+        g.Remove(2);
+    };
+    ASSERT_TRUE(g.View(2, "F 'needle' Enter Esc Esc"));
+    EXPECT_EQ(PromptLine(g.ScreenAtKey(Esc)), "Insert disk with file \"2.DAT\"");
+    ASSERT_FALSE(g.View(3, "x"));
+    EXPECT_EQ(g.ShownText(3, 4, 8), "a needle");
+    EXPECT_EQ(g.ShownAttribute(5, 4), attr::TextBody);
 }
 
 }  // namespace
