@@ -7,64 +7,10 @@
 #include <sstream>
 
 #include "console/code_page_437.h"
+#include "console/utf8.h"
 
 namespace vellumark {
 namespace {
-
-// One character decoded from UTF-8 and the number of bytes it took, or nothing for a
-// malformed sequence.
-struct Decoded {
-    char32_t character;
-    std::size_t length;
-};
-
-std::optional<Decoded> DecodeUtf8(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) return Decoded{lead, 1};
-    std::size_t length = 0;
-    char32_t value = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (at + length > text.size()) return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        value = (value << 6) | (next & 0x3F);
-    }
-    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    return Decoded{value, length};
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 std::string CharacterName(char32_t c) {
     char code[16];
@@ -120,11 +66,11 @@ std::string Utf8ToCp437(std::string_view utf8, const SourcePlace& place, TextUse
     std::string bytes;
     int column = 1;
     for (std::size_t at = 0; at < utf8.size(); ++column) {
-        const auto decoded = DecodeUtf8(utf8, at);
-        if (!decoded) {
+        const Utf8Character decoded = DecodeUtf8(utf8.substr(at));
+        if (decoded.outcome != Utf8Character::Outcome::Decoded) {
             Fail(place, "column " + std::to_string(column) + ": the text is not valid UTF-8");
         }
-        const char32_t c = decoded->character;
+        const char32_t c = decoded.character;
         const auto byte = UnicodeToCp437(c);
         if (c == U'\t') {
             Fail(place,
@@ -144,7 +90,7 @@ std::string Utf8ToCp437(std::string_view utf8, const SourcePlace& place, TextUse
                             ") cannot stand in MENU.DAT, where it would end the line");
         }
         bytes += static_cast<char>(*byte);
-        at += decoded->length;
+        at += decoded.length;
     }
     return bytes;
 }

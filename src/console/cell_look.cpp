@@ -5,6 +5,7 @@
 
 #include "console/ascii_glyphs.h"
 #include "console/code_page_437.h"
+#include "console/utf8.h"
 
 namespace vellumark {
 namespace {
@@ -59,25 +60,6 @@ std::string SgrOfLook(const CellLook& look) {
         sgr += std::to_string(look.background % 8);
     }
     return sgr + "m";
-}
-
-void AppendUtf8(std::string& text, char32_t character) {
-    const auto put = [&text](char32_t bits) { text += static_cast<char>(bits); };
-    if (character < 0x80) {
-        put(character);
-    } else if (character < 0x800) {
-        put(0xC0 | (character >> 6));
-        put(0x80 | (character & 0x3F));
-    } else if (character < 0x10000) {
-        put(0xE0 | (character >> 12));
-        put(0x80 | ((character >> 6) & 0x3F));
-        put(0x80 | (character & 0x3F));
-    } else {
-        put(0xF0 | (character >> 18));
-        put(0x80 | ((character >> 12) & 0x3F));
-        put(0x80 | ((character >> 6) & 0x3F));
-        put(0x80 | (character & 0x3F));
-    }
 }
 
 namespace {

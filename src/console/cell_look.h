@@ -41,6 +41,4 @@ std::string SgrOfLook(const CellLook& look);
 // foot are left out.
 std::string ScreenAsText(const ScreenImage& cells, const ColourSupport& support, bool utf8);
 
-void AppendUtf8(std::string& text, char32_t character);
-
 }  // namespace vellumark

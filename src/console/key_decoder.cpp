@@ -4,6 +4,7 @@
 #include <array>
 
 #include "console/code_page_437.h"
+#include "console/utf8.h"
 
 namespace vellumark {
 namespace {
@@ -86,10 +87,6 @@ struct LetterRow {
 };
 constexpr std::array<LetterRow, 3> LetterRows{
     {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}}};
-
-bool IsContinuation(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
 
 // The key of a byte with the meta bit set, or of a byte that is no character.
 KeyValue MetaKey(unsigned char byte) {
@@ -237,38 +234,23 @@ std::optional<KeyDecoder::Step> KeyDecoder::DecodeControlSequence(std::string_vi
 }
 
 KeyDecoder::Step KeyDecoder::DecodeHighByte(std::string_view rest, bool expired) const {
-    if (utf8_) return DecodeUtf8(rest, expired);
+    if (utf8_) return DecodeUtf8Key(rest, expired);
     return {1, MetaKey(static_cast<unsigned char>(rest.front()))};
 }
 
-KeyDecoder::Step KeyDecoder::DecodeUtf8(std::string_view rest, bool expired) const {
+KeyDecoder::Step KeyDecoder::DecodeUtf8Key(std::string_view rest, bool expired) const {
     const auto lead = static_cast<unsigned char>(rest.front());
-    std::size_t length = 0;
-    char32_t character = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        character = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        character = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        character = lead & 0x07;
-    } else {
-        return {1, MetaKey(lead)};
+    const Utf8Character decoded = DecodeUtf8(rest);
+    switch (decoded.outcome) {
+        case Utf8Character::Outcome::Incomplete:
+            return expired ? Step{1, MetaKey(lead)} : Step{};
+        case Utf8Character::Outcome::Malformed:
+            return {1, MetaKey(lead)};
+        case Utf8Character::Outcome::Decoded:
+            break;
     }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i == rest.size()) return expired ? Step{1, MetaKey(lead)} : Step{};
-        if (!IsContinuation(rest[i])) return {1, MetaKey(lead)};
-        character = (character << 6) | (static_cast<unsigned char>(rest[i]) & 0x3F);
-    }
-    const bool overlong =
-        (length == 3 && character < 0x800) || (length == 4 && character < 0x10000);
-    const bool invalid =
-        overlong || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF);
-    if (invalid) return {1, MetaKey(lead)};
-    const auto byte = UnicodeToCp437(character);
-    return {length, byte ? CharacterKey(*byte) : OtherKey};
+    const auto byte = UnicodeToCp437(decoded.character);
+    return {decoded.length, byte ? CharacterKey(*byte) : OtherKey};
 }
 
 }  // namespace vellumark

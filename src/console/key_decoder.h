@@ -70,7 +70,7 @@ class KeyDecoder {
     Step DecodeEscape(std::string_view rest, bool expired) const;
     std::optional<Step> DecodeControlSequence(std::string_view rest, bool expired) const;
     Step DecodeHighByte(std::string_view rest, bool expired) const;
-    Step DecodeUtf8(std::string_view rest, bool expired) const;
+    Step DecodeUtf8Key(std::string_view rest, bool expired) const;
 
     std::map<std::string, KeyValue, std::less<>> sequences_;
     std::size_t longest_ = 0;

@@ -2,41 +2,35 @@
 
 #include <optional>
 
+#include "search/text_match.h"
+
 namespace vellumark {
 namespace {
 
 constexpr int FirstPageRow = 4;
 constexpr char Blank = ' ';
 
-// How a line of a given LineCode is drawn: its colour pair and whether an empty row
-// follows it. Codes outside the table draw nothing.
-struct LineLook {
-    ColourPair colours;
-    bool extraRow = false;
-};
-
-std::optional<LineLook> LookOf(std::int16_t code, const Settings& settings) {
+// The colour pair a line of a given LineCode is drawn in; codes outside the table draw
+// nothing.
+std::optional<ColourPair> LineColours(std::int16_t code, const Settings& settings) {
     switch (code) {
         case 15:
         case 20:
         case 40:
         case 50:
         case 99:
-            return LineLook{settings.TextBodyColours};
         case 30:
-            return LineLook{settings.TextBodyColours, true};
+            return settings.TextBodyColours;
         case 25:
         case 60:
         case 70:
-            return LineLook{settings.HighlightedLinesColours};
         case 35:
-            return LineLook{settings.HighlightedLinesColours, true};
+            return settings.HighlightedLinesColours;
         case 0:
         case 80:
         case 90:
-            return LineLook{settings.TitleColours};
         case 10:
-            return LineLook{settings.TitleColours, true};
+            return settings.TitleColours;
         default:
             return std::nullopt;
     }
@@ -60,11 +54,7 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
 // does not occur or the text is empty.
 std::size_t UpperCasePosition(std::string_view pattern, std::string_view text) {
     if (text.empty()) return 0;
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    const std::size_t found = upper.find(pattern);
+    const std::size_t found = UpperCaseAToZ(text).find(pattern);
     return found == std::string::npos ? 0 : found + 1;
 }
 
@@ -102,9 +92,9 @@ void DrawPage(Console& console, Document& document, const Settings& settings,
         const std::string_view text = document.Text();
         const std::size_t indent = LeadingBlanks(text);
         const std::string_view line = WithoutTrailingBlanks(text.substr(indent));
-        if (const auto look = LookOf(code, settings); look && OnScreenRow(row)) {
-            console.WriteAt(static_cast<int>(indent) + 3, row, line, look->colours.foreground,
-                            look->colours.background);
+        if (const auto colours = LineColours(code, settings); colours && OnScreenRow(row)) {
+            console.WriteAt(static_cast<int>(indent) + 3, row, line, colours->foreground,
+                            colours->background);
         }
         if (TakesExtraRow(code)) ++row;
         if (search.FoundFlag == 1 && UpperCasePosition(search.SearchMatch, text) > 0) {
