@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "console/clock.h"
 #include "data/document.h"
+#include "ports/clock.h"
 #include "search/search_engine.h"
-#include "shell/reader.h"
+#include "state/reader.h"
 
 extern char** environ;
 

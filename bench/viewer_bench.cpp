@@ -22,7 +22,7 @@
 
 #include "data/document_locating.h"
 #include "data/document_opening.h"
-#include "shell/reader.h"
+#include "state/reader.h"
 #include "viewer/page_rendering.h"
 #include "viewer/viewer.h"
 

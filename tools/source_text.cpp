@@ -6,8 +6,8 @@
 #include <optional>
 #include <sstream>
 
-#include "console/code_page_437.h"
-#include "console/utf8.h"
+#include "text/code_page_437.h"
+#include "text/utf8.h"
 
 namespace vellumark {
 namespace {

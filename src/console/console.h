@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/screen_image.h"
-#include "console/terminal.h"
-#include "console/tone_device.h"
 #include "data/settings.h"
+#include "ports/screen_image.h"
+#include "ports/terminal.h"
+#include "ports/tone_device.h"
 
 namespace vellumark {
 

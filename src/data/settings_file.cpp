@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "console/program_end.h"
-#include "data/atomic_file.h"
 #include "data/collection_files.h"
+#include "screens/program_end.h"
+#include "system/atomic_file.h"
 
 namespace vellumark {
 namespace {

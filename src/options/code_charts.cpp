@@ -4,7 +4,7 @@
 #include <string>
 
 #include "options/spelling.h"
-#include "shell/screen_writes.h"
+#include "screens/screen_writes.h"
 
 namespace vellumark {
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "options/code_charts.h"
-#include "shell/screen_writes.h"
+#include "screens/screen_writes.h"
 
 namespace vellumark {
 namespace {

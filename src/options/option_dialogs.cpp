@@ -11,9 +11,9 @@
 #include "options/code_charts.h"
 #include "options/field_editors.h"
 #include "options/spelling.h"
-#include "shell/menu_grid.h"
-#include "shell/menu_screen.h"
-#include "shell/screen_writes.h"
+#include "screens/menu_grid.h"
+#include "screens/menu_screen.h"
+#include "screens/screen_writes.h"
 
 namespace vellumark {
 namespace {

@@ -9,7 +9,7 @@
 #include "options/option_dialogs.h"
 #include "options/save_file_name.h"
 #include "options/spelling.h"
-#include "shell/screen_writes.h"
+#include "screens/screen_writes.h"
 
 namespace vellumark {
 namespace {

@@ -10,7 +10,7 @@
 #include "console/line_input.h"
 #include "data/settings_file.h"
 #include "output/save_file.h"
-#include "shell/screen_writes.h"
+#include "screens/screen_writes.h"
 
 namespace vellumark {
 namespace {

@@ -1,7 +1,7 @@
 #include "output/drop_down_menu.h"
 
 #include "output/output_screens.h"
-#include "shell/screen_writes.h"
+#include "screens/screen_writes.h"
 
 namespace vellumark {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/printer_device.h"
+#include "ports/printer_device.h"
 
 namespace vellumark {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "data/document.h"
-#include "output/printer_device.h"
-#include "shell/reader.h"
+#include "ports/printer_device.h"
+#include "state/reader.h"
 
 namespace vellumark {
 

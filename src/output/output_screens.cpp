@@ -1,6 +1,6 @@
 #include "output/output_screens.h"
 
-#include "shell/screen_writes.h"
+#include "screens/screen_writes.h"
 
 namespace vellumark {
 

@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "data/settings.h"
-#include "shell/reader.h"
+#include "state/reader.h"
 
 namespace vellumark {
 

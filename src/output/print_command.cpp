@@ -5,7 +5,7 @@
 #include "output/line_rules.h"
 #include "output/output_job.h"
 #include "output/output_screens.h"
-#include "shell/screen_writes.h"
+#include "screens/screen_writes.h"
 
 namespace vellumark {
 namespace {

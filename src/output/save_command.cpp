@@ -8,7 +8,7 @@
 #include "output/output_job.h"
 #include "output/output_screens.h"
 #include "output/save_file.h"
-#include "shell/screen_writes.h"
+#include "screens/screen_writes.h"
 
 namespace vellumark {
 namespace {

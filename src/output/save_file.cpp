@@ -8,8 +8,8 @@
 #include <array>
 #include <utility>
 
-#include "data/atomic_file.h"
-#include "data/descriptor_writes.h"
+#include "system/atomic_file.h"
+#include "system/descriptor_writes.h"
 
 namespace vellumark {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/line_input.h"
-#include "search/text_match.h"
+#include "data/text_match.h"
 #include "viewer/page_rendering.h"
 
 namespace vellumark {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/reader.h"
+#include "state/reader.h"
 
 namespace vellumark {
 

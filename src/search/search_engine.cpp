@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/document_opening.h"
-#include "search/text_match.h"
+#include "data/text_match.h"
 #include "viewer/page_rendering.h"
 
 namespace vellumark {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "shell/reader.h"
+#include "state/reader.h"
 
 namespace vellumark {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "console/program_end.h"
-#include "shell/screen_writes.h"
+#include "screens/program_end.h"
+#include "screens/screen_writes.h"
 #include "shell/system_texts.h"
 
 namespace vellumark {

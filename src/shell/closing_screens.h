@@ -1,8 +1,8 @@
 #pragma once
 
-#include "console/clock.h"
 #include "console/console.h"
 #include "data/settings.h"
+#include "ports/clock.h"
 
 namespace vellumark {
 

@@ -6,10 +6,10 @@
 
 #include "data/settings_file.h"
 #include "options/options_menu.h"
+#include "screens/menu_grid.h"
+#include "screens/menu_screen.h"
 #include "search/find.h"
 #include "shell/closing_screens.h"
-#include "shell/menu_grid.h"
-#include "shell/menu_screen.h"
 #include "viewer/viewer.h"
 
 namespace vellumark {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "search/text_match.h"
+#include "data/text_match.h"
 
 namespace vellumark {
 namespace {

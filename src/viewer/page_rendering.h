@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "data/document.h"
 #include "data/settings.h"
-#include "search/search_state.h"
+#include "state/search_state.h"
 
 namespace vellumark {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <sstream>
 
-#include "console/program_end.h"
+#include "screens/program_end.h"
 #include "test_collection.h"
 
 namespace vellumark::testing {

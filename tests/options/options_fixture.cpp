@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "data/settings_file.h"
-#include "shell/menu_grid.h"
-#include "shell/menu_screen.h"
+#include "screens/menu_grid.h"
+#include "screens/menu_screen.h"
 #include "shell/startup.h"
 
 namespace vellumark::testing {

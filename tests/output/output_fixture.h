@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "../viewer/viewer_test_support.h"
 #include "test_collection.h"
 #include "viewer/viewer.h"
+#include "viewer_test_support.h"
 
 namespace vellumark::testing {
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "data/atomic_file.h"
 #include "output/save_file.h"
 #include "output_fixture.h"
+#include "system/atomic_file.h"
 
 namespace vellumark::testing {
 namespace {

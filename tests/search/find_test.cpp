@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "search/text_match.h"
+#include "data/text_match.h"
 #include "search_fixture.h"
 
 namespace vellumark::testing {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "../viewer/viewer_test_support.h"
 #include "search/find.h"
 #include "test_collection.h"
+#include "viewer_test_support.h"
 
 namespace vellumark::testing {
 

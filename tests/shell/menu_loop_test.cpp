@@ -1,5 +1,5 @@
-#include "console/program_end.h"
 #include "menu_fixture.h"
+#include "screens/program_end.h"
 #include "shell/startup.h"
 
 namespace vellumark::testing {

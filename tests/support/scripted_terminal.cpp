@@ -4,8 +4,8 @@
 #include <cctype>
 #include <string>
 
-#include "console/key_decoder.h"
 #include "console/key_names.h"
+#include "system/key_decoder.h"
 
 namespace vellumark::testing {
 namespace {

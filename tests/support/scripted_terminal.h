@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/clock.h"
-#include "console/terminal.h"
-#include "console/tone_device.h"
+#include "ports/clock.h"
+#include "ports/terminal.h"
+#include "ports/tone_device.h"
 
 namespace vellumark::testing {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "scripted_terminal.h"
-#include "shell/reader.h"
+#include "state/reader.h"
 
 namespace vellumark::testing {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/screen_image.h"
+#include "ports/screen_image.h"
 
 namespace vellumark::probe {
 

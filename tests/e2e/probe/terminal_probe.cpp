@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "console/ncurses_terminal.h"
-#include "console/terminal_guard.h"
 #include "probe_screen.h"
+#include "system/ncurses_terminal.h"
+#include "system/terminal_guard.h"
 
 int main(int argc, char** argv) {
     using namespace vellumark;

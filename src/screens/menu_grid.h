@@ -1,0 +1,27 @@
+#pragma once
+
+#include "state/reader.h"
+
+namespace vellumark {
+
+// The number of items the grid shows: ItemCount, but never more than the 103 names of
+// the menu table.
+int ShownItemCount(const Settings& settings);
+
+// Chooses the grid for ItemCount once at start-up: sets R, T and L, fills in the
+// layout's default start columns in settings.GridColumns (so that a later rewrite of
+// the settings file stores them) and gives every shown item its column and row.
+void ChooseMenuLayout(Reader& reader);
+
+// Every shown item as blank, name, blank by direct writes in MenuItemColours.
+void PaintMenuItems(Reader& reader);
+// The selected item as blank, name, blank by cursor writes in HighlightBarColours.
+void HighlightSelectedItem(Reader& reader);
+
+// The highlight movements of the menu loop.
+enum class MenuMove { Back, On, Right, Left, First, Last };
+
+// Moves the highlight with its tone and repaints the items it touched.
+void MoveHighlight(Reader& reader, MenuMove move);
+
+}  // namespace vellumark

@@ -1,0 +1,120 @@
+#include "system/lp_printer.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <utility>
+
+#include "system/descriptor_writes.h"
+
+extern char** environ;
+
+namespace vellumark {
+namespace {
+
+// posix_spawn's attribute and file-action objects, destroyed on every way out.
+class SpawnSetup {
+  public:
+    SpawnSetup() {
+        ok_ = posix_spawnattr_init(&attributes_) == 0;
+        ok_ = posix_spawn_file_actions_init(&actions_) == 0 && ok_;
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions_);
+        posix_spawnattr_destroy(&attributes_);
+    }
+
+    // lp reads `input` as its standard input, writes its messages to /dev/null, and
+    // starts with default signal handling and no blocked signals (the reader ignores
+    // SIGPIPE, which lp would otherwise inherit).
+    bool Prepare(int input) {
+        sigset_t none;
+        sigset_t pipeSignal;
+        sigemptyset(&none);
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        return ok_ && posix_spawn_file_actions_adddup2(&actions_, input, STDIN_FILENO) == 0 &&
+               posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY,
+                                                0) == 0 &&
+               posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY,
+                                                0) == 0 &&
+               posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
+               posix_spawnattr_setsigdefault(&attributes_, &pipeSignal) == 0 &&
+               posix_spawnattr_setflags(&attributes_,
+                                        POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+    }
+
+    // Starts lp; the process id, or -1 when it cannot be started.
+    pid_t Start() {
+        char name[] = "lp";
+        char* arguments[] = {name, nullptr};
+        pid_t child = -1;
+        if (posix_spawnp(&child, name, &actions_, &attributes_, arguments, environ) != 0) {
+            return -1;
+        }
+        return child;
+    }
+
+  private:
+    posix_spawnattr_t attributes_{};
+    posix_spawn_file_actions_t actions_{};
+    bool ok_ = false;
+};
+
+void CloseDescriptor(int& fd) {
+    if (fd >= 0) ::close(std::exchange(fd, -1));
+}
+
+// Waits for the child; true when it exited with status 0.
+bool WaitForExit(pid_t& child) {
+    int status = 0;
+    pid_t waited;
+    do {
+        waited = ::waitpid(child, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    child = -1;
+    return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+LpPrinter::~LpPrinter() {
+    Close();
+}
+
+bool LpPrinter::Open() {
+    Close();
+    // A write to a pipe that lp has closed must come back as an error, not end the
+    // reader. Nothing else the reader does relies on SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+    SpawnSetup setup;
+    if (setup.Prepare(ends[0])) child_ = setup.Start();
+    CloseDescriptor(ends[0]);
+    if (child_ < 0) {
+        CloseDescriptor(ends[1]);
+        return false;
+    }
+    pipe_ = ends[1];
+    return true;
+}
+
+bool LpPrinter::WriteLine(std::string_view text) {
+    return pipe_ >= 0 && WriteAllBytes(pipe_, WithLineEnd(text));
+}
+
+bool LpPrinter::Close() {
+    if (child_ < 0) return false;
+    const bool closed = pipe_ < 0 || ::close(std::exchange(pipe_, -1)) == 0;
+    const bool exited = WaitForExit(child_);
+    return closed && exited;
+}
+
+}  // namespace vellumark

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string_view>
+
+#include "ports/printer_device.h"
+
+namespace vellumark {
+
+// The system printer is the print spooler: opening "PRN" starts `lp` from PATH, without
+// a shell and without arguments (so the job goes to the default destination), and each
+// line goes to its standard input. Its own messages go nowhere, so that they cannot land
+// on the reader's screen.
+//
+// Open fails when lp cannot be started; a write fails when lp no longer reads (the
+// broken pipe is reported, never raised as a signal); Close fails when lp exits with a
+// non-zero status or is killed. A job still open when the device goes away is ended
+// the same way, and lp is always waited for.
+class LpPrinter final : public PrinterDevice {
+  public:
+    LpPrinter() = default;
+    LpPrinter(const LpPrinter&) = delete;
+    LpPrinter& operator=(const LpPrinter&) = delete;
+    ~LpPrinter() override;
+
+    bool Open() override;
+    bool WriteLine(std::string_view text) override;
+    bool Close() override;
+
+  private:
+    int pipe_ = -1;     // the write end of lp's standard input
+    pid_t child_ = -1;  // lp, until it has been waited for
+};
+
+}  // namespace vellumark

@@ -1,0 +1,349 @@
+#include "system/ncurses_terminal.h"
+
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "system/cell_look.h"
+#include "system/descriptor_writes.h"
+#include "system/key_decoder.h"
+#include "system/terminal_guard.h"
+#include "system/terminal_input.h"
+#include "text/ascii_glyphs.h"
+#include "text/code_page_437.h"
+
+namespace vellumark {
+namespace {
+
+constexpr const char* EnlargeLine = "Please enlarge the terminal to 80 x 25";
+
+// The terminfo string capability `name`, empty when the terminal has none.
+std::string TerminfoString(std::string_view name) {
+    const std::string capability(name);
+    const char* value = tigetstr(capability.c_str());
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+    return value;
+}
+
+// A terminfo string without its padding delays ("$<5>"), to be written as it stands.
+std::string WithoutPadding(std::string text) {
+    for (std::size_t start; (start = text.find("$<")) != std::string::npos;) {
+        const std::size_t end = text.find('>', start);
+        if (end == std::string::npos) break;
+        text.erase(start, end - start + 1);
+    }
+    return text;
+}
+
+termios CurrentModes() {
+    termios modes{};
+    tcgetattr(STDIN_FILENO, &modes);
+    return modes;
+}
+
+// "TERM=xterm": names the terminal in the messages of one that cannot be used.
+std::string TermSetting() {
+    const char* type = std::getenv("TERM");
+    return std::string("TERM=") + (type != nullptr ? type : "");
+}
+
+bool LocaleIsUtf8() {
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+// The curses screen, ended (full-screen mode left, modes restored) when it goes.
+class CursesSession {
+  public:
+    CursesSession() {
+        screen_ = newterm(nullptr, stdout, stdin);
+        if (screen_ == nullptr) {
+            throw TerminalUnavailable("cannot set up the terminal (" + TermSetting() + ")");
+        }
+        set_term(screen_);
+    }
+    ~CursesSession() { End(); }
+    CursesSession(const CursesSession&) = delete;
+    CursesSession& operator=(const CursesSession&) = delete;
+
+    bool Ended() const { return screen_ == nullptr; }
+    void End() {
+        if (screen_ == nullptr) return;
+        endwin();
+        delscreen(screen_);
+        screen_ = nullptr;
+    }
+
+  private:
+    SCREEN* screen_ = nullptr;
+};
+
+// How colour pairs are numbered: one per ANSI foreground and background, from 1, or
+// from 0 when the terminal has exactly the 64 pairs that eight colours need (pair 0 is
+// then grey on black, the terminal's assumed default).
+struct PairLayout {
+    int foregrounds = 0;  // 16 or 8; 0 without colour
+    bool fromZero = false;
+
+    short PairOf(const CellLook& look) const {
+        if (foregrounds == 0) return 0;
+        if (fromZero) return static_cast<short>((look.foreground ^ 7) + 8 * look.background);
+        return static_cast<short>(1 + look.foreground + foregrounds * look.background);
+    }
+};
+
+}  // namespace
+
+struct NcursesTerminal::Screen {
+    Screen();
+    void Present(const ScreenImage& cells, const CursorState& cursor);
+    void Finish(const ScreenImage& cells);
+    void Resize();
+
+    void SetUpModes();
+    void SetUpColours();
+    std::string ResetSequence() const;
+    void Draw();
+    void PutCell(int row, int column, std::uint8_t character, std::uint8_t attribute);
+    void PlaceCursor();
+    void ShowEnlargeLine();
+    void Update();
+
+    termios savedModes = CurrentModes();  // before curses changes them
+    TerminalGuard guard;                  // before curses, which leaves set handlers alone
+    CursesSession session;
+    bool utf8 = LocaleIsUtf8();
+    ColourSupport support;
+    PairLayout pairs;
+    std::string cursorShape;  // an underline cursor, where the terminal sets shapes
+    std::string cursorShapeReset;
+    bool cursorShapeSent = false;
+    bool tooSmall = false;
+
+    ScreenImage shown{};  // what the terminal shows, valid when shownValid
+    bool shownValid = false;
+    ScreenImage latest{};
+    CursorState latestCursor;
+    bool presented = false;
+    std::optional<TerminalInput> input;
+};
+
+NcursesTerminal::Screen::Screen() {
+    // A full screen needs a terminal that can put the cursor anywhere.
+    if (TerminfoString("cup").empty()) {
+        throw TerminalUnavailable("the terminal cannot move its cursor (" + TermSetting() + ")");
+    }
+    SetUpModes();
+    SetUpColours();
+    guard.ArmCrashRestore(ResetSequence(), STDOUT_FILENO, savedModes);
+    input.emplace(STDIN_FILENO, KeyDecoder(KeySequences(TerminfoString), utf8), guard,
+                  [this] { Resize(); });
+    tooSmall = LINES < ScreenRows || COLS < ScreenColumns;
+    if (tooSmall) ShowEnlargeLine();
+}
+
+void NcursesTerminal::Screen::SetUpModes() {
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);  // keypad transmit: cursor keys arrive as cursor keys
+    typeahead(-1);         // keys are read by TerminalInput; never postpone drawing
+    set_escdelay(50);
+    scrollok(stdscr, FALSE);
+    leaveok(stdscr, FALSE);
+    curs_set(0);
+    const std::string shape = TerminfoString("Ss");
+    if (!shape.empty()) {
+        cursorShape = tiparm(shape.c_str(), 3);  // blinking underline
+        cursorShapeReset = TerminfoString("Se");
+    }
+}
+
+void NcursesTerminal::Screen::SetUpColours() {
+    support.blink = !TerminfoString("blink").empty();
+    if (!has_colors() || start_color() == ERR) return;
+    if (COLORS >= 16 && COLOR_PAIRS > 16 * 8) {
+        support.colours = 16;
+        pairs.foregrounds = 16;
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8) {
+        support.colours = 8;
+        pairs.foregrounds = 8;
+        pairs.fromZero = COLOR_PAIRS == 8 * 8;
+    } else {
+        return;
+    }
+    if (pairs.fromZero) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    for (int background = 0; background < 8; ++background) {
+        for (int foreground = 0; foreground < pairs.foregrounds; ++foreground) {
+            CellLook look;
+            look.foreground = foreground;
+            look.background = background;
+            const short pair = pairs.PairOf(look);
+            if (pair != 0)
+                init_pair(pair, static_cast<short>(foreground), static_cast<short>(background));
+        }
+    }
+}
+
+// Written by the crash handler: plain rendition, normal cursor, keypad local and the
+// normal screen.
+std::string NcursesTerminal::Screen::ResetSequence() const {
+    std::string reset;
+    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) reset += TerminfoString(name);
+    return WithoutPadding(reset + cursorShapeReset);
+}
+
+void NcursesTerminal::Screen::Present(const ScreenImage& cells, const CursorState& cursor) {
+    if (session.Ended()) return;
+    input->AnswerResize();
+    latest = cells;
+    latestCursor = cursor;
+    presented = true;
+    if (!tooSmall) Draw();
+}
+
+// Sends only the cells that changed since the last time, or all after a resize.
+void NcursesTerminal::Screen::Draw() {
+    for (int row = 1; row <= ScreenRows; ++row) {
+        for (int column = 1; column <= ScreenColumns; ++column) {
+            const int offset = CellOffset(column, row);
+            if (shownValid && shown[offset] == latest[offset] &&
+                shown[offset + 1] == latest[offset + 1]) {
+                continue;
+            }
+            PutCell(row - 1, column - 1, latest[offset], latest[offset + 1]);
+        }
+    }
+    shown = latest;
+    shownValid = true;
+    PlaceCursor();
+    Update();
+}
+
+void NcursesTerminal::Screen::PutCell(int row, int column, std::uint8_t character,
+                                      std::uint8_t attribute) {
+    const CellLook look = LookOfAttribute(attribute, support);
+    attr_t attributes = A_NORMAL;
+    if (look.bold) attributes |= A_BOLD;
+    if (look.underline) attributes |= A_UNDERLINE;
+    if (look.reverse) attributes |= A_REVERSE;
+    if (look.blink) attributes |= A_BLINK;
+    const short pair = pairs.PairOf(look);
+    if (utf8) {
+        const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(character)), L'\0'};
+        cchar_t cell;
+        setcchar(&cell, glyph, attributes, pair, nullptr);
+        mvwadd_wch(stdscr, row, column, &cell);  // the last cell answers ERR but is drawn
+        return;
+    }
+    const char alternate = AlternateCharacterOf(character);
+    const chtype glyph =
+        alternate != '\0'
+            ? NCURSES_ACS(alternate)
+            : static_cast<chtype>(static_cast<unsigned char>(AsciiStandIn(character)));
+    mvwaddch(stdscr, row, column, glyph | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
+}
+
+void NcursesTerminal::Screen::PlaceCursor() {
+    if (!latestCursor.visible) {
+        curs_set(0);
+        return;
+    }
+    if (!cursorShapeSent && !cursorShape.empty()) {
+        putp(cursorShape.c_str());
+        cursorShapeSent = true;
+    }
+    wmove(stdscr, latestCursor.row - 1, latestCursor.column - 1);
+    curs_set(1);
+}
+
+void NcursesTerminal::Screen::ShowEnlargeLine() {
+    werase(stdscr);
+    mvwaddnstr(stdscr, 0, 0, EnlargeLine, COLS);
+    curs_set(0);
+    Update();
+}
+
+void NcursesTerminal::Screen::Update() {
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+void NcursesTerminal::Screen::Resize() {
+    if (session.Ended()) return;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        resizeterm(size.ws_row, size.ws_col);
+    }
+    tooSmall = LINES < ScreenRows || COLS < ScreenColumns;
+    shownValid = false;
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    if (tooSmall) {
+        ShowEnlargeLine();
+    } else if (presented) {
+        Draw();
+    } else {
+        Update();
+    }
+}
+
+void NcursesTerminal::Screen::Finish(const ScreenImage& cells) {
+    if (session.Ended()) return;
+    session.End();
+    guard.DisarmCrashRestore();
+    std::string text;
+    if (cursorShapeSent) text += WithoutPadding(cursorShapeReset);
+    text += ScreenAsText(cells, support, utf8);
+    WriteAllBytes(STDOUT_FILENO, text);
+}
+
+NcursesTerminal::NcursesTerminal() {
+    if (!isatty(STDIN_FILENO)) throw TerminalUnavailable("standard input is not a terminal");
+    if (!isatty(STDOUT_FILENO)) throw TerminalUnavailable("standard output is not a terminal");
+    std::setlocale(LC_CTYPE, "");  // the character set only: numbers and order stay plain
+    screen_ = std::make_unique<Screen>();
+}
+
+NcursesTerminal::~NcursesTerminal() {
+    if (screen_->cursorShapeSent && !screen_->session.Ended()) {
+        putp(WithoutPadding(screen_->cursorShapeReset).c_str());
+    }
+}
+
+void NcursesTerminal::Present(const ScreenImage& cells, const CursorState& cursor) {
+    screen_->Present(cells, cursor);
+}
+
+std::uint8_t NcursesTerminal::ReadKeyByte() {
+    return screen_->input->ReadKeyByte();
+}
+bool NcursesTerminal::KeyWaiting() {
+    return screen_->input->KeyWaiting();
+}
+void NcursesTerminal::DiscardPendingKeys() {
+    screen_->input->DiscardPendingKeys();
+}
+
+void NcursesTerminal::RingBell() {
+    if (!screen_->session.Ended()) beep();
+}
+
+void NcursesTerminal::Pause(int milliseconds) {
+    screen_->input->Pause(milliseconds);
+}
+
+void NcursesTerminal::Finish(const ScreenImage& cells, const CursorState&) {
+    screen_->Finish(cells);
+}
+
+}  // namespace vellumark

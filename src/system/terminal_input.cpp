@@ -1,0 +1,119 @@
+#include "system/terminal_input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+namespace vellumark {
+namespace {
+
+// An Esc with no further byte within this time is the Esc key.
+constexpr auto EscapeDelay = std::chrono::milliseconds(50);
+
+// A clock read without a system call (it is served by the vDSO); its resolution of a
+// few milliseconds is all the key test needs.
+long long CoarseMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+}  // namespace
+
+TerminalInput::TerminalInput(int keyboard, KeyDecoder decoder, TerminalGuard& guard,
+                             std::function<void()> onResize)
+    : keyboard_(keyboard),
+      decoder_(std::move(decoder)),
+      guard_(guard),
+      onResize_(std::move(onResize)) {}
+
+void TerminalInput::AnswerResize() {
+    if (guard_.TakeResize() && onResize_) onResize_();
+}
+
+void TerminalInput::AnswerSignals() {
+    if (const int signal = guard_.TerminationSignal()) throw TerminationRequested{signal};
+    AnswerResize();
+}
+
+bool TerminalInput::KeyWaiting() {
+    AnswerSignals();
+    if (Waiting()) return true;
+    const long long tick = CoarseMilliseconds();
+    if (tick == lastPollTick_) return false;
+    lastPollTick_ = tick;
+    if (ReadDelivered()) decoder_.Decode(keys_, false);
+    return Waiting();
+}
+
+std::uint8_t TerminalInput::ReadKeyByte() {
+    for (;;) {
+        AnswerSignals();
+        if (!keys_.empty()) {
+            const std::uint8_t byte = keys_.front();
+            keys_.pop_front();
+            return byte;
+        }
+        int timeout = -1;
+        if (decoder_.HasPartial()) {
+            timeout = MillisecondsUntil(lastByte_ + EscapeDelay);
+            if (timeout == 0) {
+                decoder_.Decode(keys_, true);
+                continue;
+            }
+        }
+        if (Wait(timeout, true) && ReadDelivered()) decoder_.Decode(keys_, false);
+    }
+}
+
+void TerminalInput::DiscardPendingKeys() {
+    while (ReadDelivered()) {
+    }
+    keys_.clear();
+    decoder_.Clear();
+}
+
+void TerminalInput::Pause(int milliseconds) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        AnswerSignals();
+        const int left = MillisecondsUntil(deadline);
+        if (left == 0) return;
+        Wait(left, false);
+    }
+}
+
+bool TerminalInput::ReadDelivered() {
+    pollfd ready{keyboard_, POLLIN, 0};
+    if (poll(&ready, 1, 0) <= 0) return false;
+    char bytes[4096];
+    const ssize_t count = read(keyboard_, bytes, sizeof bytes);
+    if (count > 0) {
+        decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+        lastByte_ = Clock::now();
+        return true;
+    }
+    if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+        throw TerminationRequested{SIGHUP};  // the terminal is gone
+    }
+    return false;
+}
+
+bool TerminalInput::Wait(int timeoutMs, bool forKeys) {
+    pollfd watched[2] = {{guard_.WakeDescriptor(), POLLIN, 0}, {keyboard_, POLLIN, 0}};
+    const int ready = poll(watched, forKeys ? 2 : 1, timeoutMs);
+    if (ready <= 0) return false;
+    if (watched[0].revents != 0) guard_.DrainWakeups();
+    return forKeys && watched[1].revents != 0;
+}
+
+}  // namespace vellumark
