@@ -38,8 +38,9 @@ std::string PadTo(std::string_view text, std::size_t width) {
     return padded;
 }
 
-Console::Console(Terminal& terminal, ToneDevice& tones, const Settings& settings)
-    : terminal_(terminal), tones_(tones), settings_(settings) {
+Console::Console(Terminal& terminal, ToneDevice& tones, const std::uint8_t& soundOn,
+                 const std::uint8_t& frameColour)
+    : terminal_(terminal), tones_(tones), soundOn_(soundOn), frameColour_(frameColour) {
     for (int offset = 0; offset < ScreenBytes; offset += 2) {
         screen_[offset] = Blank;
         screen_[offset + 1] = textAttribute_;
@@ -66,7 +67,7 @@ void Console::RestoreScreen(StoreId store) {
 }
 
 void Console::DrawBox(int x, int y, int width, int height, int foreground, int background) {
-    DrawBox(x, y, width, height, foreground, background, settings_.HotKeyColour);
+    DrawBox(x, y, width, height, foreground, background, frameColour_);
 }
 
 void Console::DrawBox(int x, int y, int width, int height, int foreground, int background,
@@ -210,7 +211,7 @@ void Console::BeepInvalid() {
 }
 
 void Console::PlayTone(int frequencyHz, int durationMs, bool bellWhenSilent) {
-    if (settings_.SoundOn != 1) return;
+    if (soundOn_ != 1) return;
     Present();
     if (!tones_.Play(frequencyHz, durationMs) && bellWhenSilent) terminal_.RingBell();
 }

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "data/settings.h"
 #include "ports/screen_image.h"
 #include "ports/terminal.h"
 #include "ports/tone_device.h"
@@ -17,10 +16,13 @@ enum class StoreId { Store1 = 1, Store2 = 2, Store3 = 3, Store4 = 4 };
 // The only way the reader reaches the screen, the keyboard and the sound. It keeps the
 // 80 x 25 cell grid, the four screen stores, the text cursor and the current text
 // colours in memory, and brings the terminal up to date before it waits for anything.
-// It reads SoundOn and HotKeyColour from the settings it is given.
+// It follows two settings through the references it is given, so that a change made
+// in the options counts at once: whether tones sound (only when the flag is exactly 1)
+// and the colour of box frames.
 class Console {
   public:
-    Console(Terminal& terminal, ToneDevice& tones, const Settings& settings);
+    Console(Terminal& terminal, ToneDevice& tones, const std::uint8_t& soundOn,
+            const std::uint8_t& frameColour);
 
     // Direct cell writes: attribute (foreground + 16 * background) mod 256.
     void WriteAt(int column, int row, std::string_view text, int foreground, int background);
@@ -87,7 +89,8 @@ class Console {
 
     Terminal& terminal_;
     ToneDevice& tones_;
-    const Settings& settings_;
+    const std::uint8_t& soundOn_;
+    const std::uint8_t& frameColour_;
     ScreenImage screen_{};
     std::array<ScreenImage, 4> stores_{};
     CursorState cursor_;

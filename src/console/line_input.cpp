@@ -3,14 +3,13 @@
 namespace vellumark {
 namespace {
 
-// The field's cells in BarHighlightColours, the entry written from its first cell and
-// the cursor just after the entry (after a full entry: the column after the field).
-void RedrawField(Console& console, const Settings& settings, int column, int row, int maxLength,
-                 const std::string& text) {
-    const ColourPair colours = settings.BarHighlightColours;
-    console.WriteAt(column, row, std::string(static_cast<std::size_t>(maxLength), ' '),
-                    colours.foreground, colours.background);
-    console.WriteAt(column, row, text, colours.foreground, colours.background);
+// The field's cells in its colours, the entry written from its first cell and the
+// cursor just after the entry (after a full entry: the column after the field).
+void RedrawField(Console& console, int foreground, int background, int column, int row,
+                 int maxLength, const std::string& text) {
+    console.WriteAt(column, row, std::string(static_cast<std::size_t>(maxLength), ' '), foreground,
+                    background);
+    console.WriteAt(column, row, text, foreground, background);
     console.MoveCursor(column + static_cast<int>(text.size()), row);
 }
 
@@ -24,12 +23,11 @@ bool TypedAsCharacter(char name, std::uint8_t lastKeyCode) {
 
 }  // namespace
 
-void LineInput(Console& console, const Settings& settings, int column, int row, int maxLength,
+void LineInput(Console& console, int foreground, int background, int column, int row, int maxLength,
                std::string& text, std::uint8_t& cancelFlag, std::string_view hint) {
     text.clear();
-    RedrawField(console, settings, column, row, maxLength, text);
-    const ColourPair colours = settings.BarHighlightColours;
-    if (!hint.empty()) console.WriteAt(column, row, hint, colours.foreground, colours.background);
+    RedrawField(console, foreground, background, column, row, maxLength, text);
+    if (!hint.empty()) console.WriteAt(column, row, hint, foreground, background);
     console.ShowCursor();
 
     for (;;) {
@@ -47,12 +45,12 @@ void LineInput(Console& console, const Settings& settings, int column, int row, 
                 console.BeepMove();
                 text.pop_back();
             }
-            RedrawField(console, settings, column, row, maxLength, text);
+            RedrawField(console, foreground, background, column, row, maxLength, text);
         } else if (name.size() == 1 && TypedAsCharacter(name[0], console.LastKeyCode()) &&
                    static_cast<int>(text.size()) < maxLength) {
             console.BeepMove();
             text.push_back(static_cast<char>(console.LastKeyCode()));
-            RedrawField(console, settings, column, row, maxLength, text);
+            RedrawField(console, foreground, background, column, row, maxLength, text);
         } else {
             // A full field, an Alt combination named by a letter, or any other key.
             console.BeepInvalid();

@@ -4,65 +4,13 @@
 #include <string>
 
 #include "data/collection_files.h"
-#include "screens/program_end.h"
 #include "system/atomic_file.h"
 
 namespace vellumark {
 namespace {
 
 constexpr std::string_view SettingsFileName = "MENU.DAT";
-constexpr int Black = 0;
-constexpr int LightGrey = 7;
-constexpr std::uint8_t EscCode = 27;
 constexpr std::size_t SettingsLines = 49;
-
-// The start-up stop: the box is left on the screen as the program ends. It is drawn
-// before HotKeyColour is known, so its frame is black like its texts.
-[[noreturn]] void StopWithBox(Console& console, const std::string& reason) {
-    console.BeepInvalid();
-    console.ClearScreen();
-    console.DrawBox(18, 12, 44, 4, Black, LightGrey, Black);
-    // The reason starts at column 24; a longer one moves left so that it stays
-    // inside the frame (columns 20 to 59).
-    const int column = std::max(20, std::min(24, 60 - static_cast<int>(reason.size())));
-    console.WriteAt(column, 13, reason.substr(0, 40), Black, LightGrey);
-    console.WriteAt(20, 14, " Vellumark aborted... ", Black, LightGrey);
-    console.MoveCursor(1, 1);
-    console.ShowCursor();
-    throw ProgramEnd{0};
-}
-
-// The settings file went away (the program disk was taken out): ask for it until it
-// is back, or end the program on Esc.
-void AskForProgramDisk(Console& console, const Settings& settings) {
-    const ColourPair& bar = settings.BarLinesColours;
-    console.BeepInvalid();
-    console.DrawBox(18, 11, 45, 5, bar.foreground, bar.background);
-    console.WriteAt(21, 12, "Original MENU.DAT data file not found!", bar.foreground,
-                    bar.background);
-    console.WriteAt(21, 13, "Insert program disk and press <any key>", bar.foreground,
-                    bar.background);
-    console.WriteAt(34, 14, "<Esc> to abort", bar.foreground, bar.background);
-    if (console.WaitForKey() != EscCode) return;
-    console.ShowCursor();
-    console.MoveCursor(1, 1);
-    console.SetTextColour(LightGrey);
-    console.SetTextBackground(Black);
-    console.ClearScreen();
-    throw ProgramEnd{0};
-}
-
-// The rewrite failed and the old file is still there; the program goes on with the
-// settings in memory. The caller repaints the screen.
-void TellSettingsNotSaved(Console& console, const Settings& settings) {
-    const ColourPair& bar = settings.BarLinesColours;
-    console.BeepInvalid();
-    console.DrawBox(13, 12, 56, 3, bar.foreground, bar.background);
-    console.WriteAt(16, 13, "Settings could not be saved! <ANY KEY> to continue", bar.foreground,
-                    bar.background);
-    console.WriteAt(46, 13, "ANY KEY", settings.HotKeyColour, bar.background);
-    console.WaitForKey();
-}
 
 // A text that holds a line feed or a Ctrl-Z (a save file name typed with Ctrl+Z) would
 // split its line or end the file there, and every field after it would be lost on the
@@ -75,28 +23,29 @@ bool ReadsBackLineForLine(std::string_view text, const Settings& settings) {
 
 }  // namespace
 
-SettingsFile LoadSettings(const std::filesystem::path& directory, int year, Console& console) {
-    SettingsFile file;
-    file.path = FindCollectionFile(directory, SettingsFileName);
-    const std::optional<std::string> text = ReadRegularFile(file.path);
-    if (!text) StopWithBox(console, " MENU.DAT data file not found! ");
-    ParsedSettings parsed = ParseSettingsText(*text, year);
-    if (parsed.badNumberLine != 0) {
-        StopWithBox(console,
-                    " MENU.DAT line " + std::to_string(parsed.badNumberLine) + " is not a number ");
+SettingsRead ReadSettingsFile(const std::filesystem::path& directory, int year) {
+    SettingsRead read;
+    read.file.path = FindCollectionFile(directory, SettingsFileName);
+    const std::optional<std::string> text = ReadRegularFile(read.file.path);
+    if (!text) {
+        read.missing = true;
+        return read;
     }
-    file.settings = std::move(parsed.settings);
-    file.items = std::move(parsed.items);
-    return file;
+    ParsedSettings parsed = ParseSettingsText(*text, year);
+    read.badNumberLine = parsed.badNumberLine;
+    read.file.settings = std::move(parsed.settings);
+    read.file.items = std::move(parsed.items);
+    return read;
 }
 
-void SaveSettings(const std::filesystem::path& path, const Settings& settings,
-                  const MenuItems& items, Console& console) {
-    while (!ReadRegularFile(path)) AskForProgramDisk(console, settings);
+bool SettingsFilePresent(const std::filesystem::path& path) {
+    return ReadRegularFile(path).has_value();
+}
+
+bool WriteSettingsFile(const std::filesystem::path& path, const Settings& settings,
+                       const MenuItems& items) {
     const std::string text = SettingsFileText(settings, items);
-    if (!ReadsBackLineForLine(text, settings) || !ReplaceFileContents(path, text)) {
-        TellSettingsNotSaved(console, settings);
-    }
+    return ReadsBackLineForLine(text, settings) && ReplaceFileContents(path, text);
 }
 
 }  // namespace vellumark

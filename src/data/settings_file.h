@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
 #include "data/settings.h"
 
 namespace vellumark {
@@ -33,15 +32,25 @@ ParsedSettings ParseSettingsText(std::string_view text, std::optional<int> year)
 // The text of a settings file: one CR LF line per field, then the item lines.
 std::string SettingsFileText(const Settings& settings, const MenuItems& items);
 
-// Reads MENU.DAT (found without regard to case) from the collection directory, with
-// `year` put into both footers. When the file is missing or unreadable it shows the
-// stop box on the console and throws ProgramEnd{0}.
-SettingsFile LoadSettings(const std::filesystem::path& directory, int year, Console& console);
+// What reading MENU.DAT from a collection directory came to: the file read, or that it
+// is missing (or unreadable), or the number of the first number line without a number.
+struct SettingsRead {
+    SettingsFile file;
+    bool missing = false;
+    int badNumberLine = 0;
+};
 
-// Rewrites the settings file at `path` atomically from the settings in memory. While
-// the file is missing it asks for the program disk (Esc ends the program); when the
-// rewrite fails it says so in a message box and the old file stays as it was.
-void SaveSettings(const std::filesystem::path& path, const Settings& settings,
-                  const MenuItems& items, Console& console);
+// Reads MENU.DAT (found without regard to case) from the collection directory, with
+// `year` put into both footers.
+SettingsRead ReadSettingsFile(const std::filesystem::path& directory, int year);
+
+// Whether the settings file at `path` is still there to be rewritten.
+bool SettingsFilePresent(const std::filesystem::path& path);
+
+// Rewrites the settings file at `path` atomically from the settings in memory. Returns
+// false, with the old file as it was, when the text would not read back line for line
+// or the rewrite failed.
+bool WriteSettingsFile(const std::filesystem::path& path, const Settings& settings,
+                       const MenuItems& items);
 
 }  // namespace vellumark

@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "data/settings_file.h"
 #include "options/code_charts.h"
 #include "options/field_editors.h"
 #include "options/spelling.h"
 #include "screens/menu_grid.h"
 #include "screens/menu_screen.h"
 #include "screens/screen_writes.h"
+#include "screens/settings_screens.h"
 
 namespace vellumark {
 namespace {

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "data/settings_file.h"
 #include "options/option_dialogs.h"
 #include "options/save_file_name.h"
 #include "options/spelling.h"
 #include "screens/screen_writes.h"
+#include "screens/settings_screens.h"
 
 namespace vellumark {
 namespace {

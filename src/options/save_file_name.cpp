@@ -8,9 +8,9 @@
 #include <string>
 
 #include "console/line_input.h"
-#include "data/settings_file.h"
 #include "output/save_file.h"
 #include "screens/screen_writes.h"
+#include "screens/settings_screens.h"
 
 namespace vellumark {
 namespace {
@@ -80,8 +80,9 @@ void SaveFileNameOption(Reader& reader) {
     WriteInBarColours(console, settings, 23, 12, "Save filename");
 
     std::string entry;
-    LineInput(console, settings, FieldColumn, FieldRow, FieldLength, entry, reader.CancelFlag,
-              settings.SaveFileName);
+    const ColourPair& field = settings.BarHighlightColours;
+    LineInput(console, field.foreground, field.background, FieldColumn, FieldRow, FieldLength,
+              entry, reader.CancelFlag, settings.SaveFileName);
     // The name stays in the case it was typed: the file system tells cases apart.
     if (entry.empty()) entry = settings.SaveFileName;
     if (reader.CancelFlag != 0) {

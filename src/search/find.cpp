@@ -2,6 +2,7 @@
 
 #include "data/document_locating.h"
 #include "data/document_opening.h"
+#include "screens/insert_disk.h"
 #include "search/search_dialogs.h"
 #include "search/search_engine.h"
 #include "viewer/page_rendering.h"

@@ -67,7 +67,8 @@ bool FindPrompt(Reader& reader) {
     ForgetSearch(reader.search);
 
     std::string entry;
-    LineInput(console, reader.settings, 27, 13, 28, entry, reader.CancelFlag);
+    const ColourPair& field = reader.settings.BarHighlightColours;
+    LineInput(console, field.foreground, field.background, 27, 13, 28, entry, reader.CancelFlag);
     if (reader.CancelFlag == 1 || entry.empty()) return false;
     reader.search.SearchText = entry;
     reader.search.SearchMatch = UpperCaseAToZ(entry);

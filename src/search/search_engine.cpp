@@ -4,6 +4,7 @@
 
 #include "data/document_opening.h"
 #include "data/text_match.h"
+#include "screens/insert_disk.h"
 #include "viewer/page_rendering.h"
 
 namespace vellumark {

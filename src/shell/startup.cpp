@@ -4,10 +4,10 @@
 #include <array>
 #include <string_view>
 
-#include "data/settings_file.h"
 #include "options/options_menu.h"
 #include "screens/menu_grid.h"
 #include "screens/menu_screen.h"
+#include "screens/settings_screens.h"
 #include "search/find.h"
 #include "shell/closing_screens.h"
 #include "viewer/viewer.h"

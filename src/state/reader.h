@@ -22,7 +22,7 @@ struct Reader {
            std::filesystem::path collectionDirectory)
         : clock(clock),
           directory(std::move(collectionDirectory)),
-          console(terminal, tones, settings) {}
+          console(terminal, tones, settings.SoundOn, settings.HotKeyColour) {}
 
     const Clock& clock;
     std::filesystem::path directory;     // the collection: MENU.DAT and the documents

@@ -6,6 +6,7 @@
 #include "data/document_opening.h"
 #include "output/print_command.h"
 #include "output/save_command.h"
+#include "screens/insert_disk.h"
 #include "search/find.h"
 #include "viewer/page_rendering.h"
 

@@ -11,7 +11,9 @@ namespace {
 // TestReader's fixed pieces do not fit.
 struct BareConsole {
     explicit BareConsole(std::string_view script = "", bool hasSoundDevice = true)
-        : terminal(script), tones(hasSoundDevice), console(terminal, tones, settings) {}
+        : terminal(script),
+          tones(hasSoundDevice),
+          console(terminal, tones, settings.SoundOn, settings.HotKeyColour) {}
     Settings settings;
     ScriptedTerminal terminal;
     RecordingToneDevice tones;

@@ -20,8 +20,9 @@ struct FieldReader : TestReader {
     bool Run(std::string_view script, int maxLength = 28, std::string_view hint = {}) {
         terminal.Type(script);
         try {
-            LineInput(console(), reader.settings, Column, Row, maxLength, text, reader.CancelFlag,
-                      hint);
+            const ColourPair& field = reader.settings.BarHighlightColours;
+            LineInput(console(), field.foreground, field.background, Column, Row, maxLength, text,
+                      reader.CancelFlag, hint);
             return true;
         } catch (const ScriptEnded&) {
             return false;

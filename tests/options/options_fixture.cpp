@@ -3,9 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "data/settings_file.h"
 #include "screens/menu_grid.h"
 #include "screens/menu_screen.h"
+#include "screens/settings_screens.h"
 #include "shell/startup.h"
 
 namespace vellumark::testing {

@@ -1,4 +1,4 @@
-#include "data/settings_file.h"
+#include "screens/settings_screens.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -343,7 +343,7 @@ TEST(SaveSettings, AnyKeyAfterThePromptTriesAgain) {
                                   .settings;
     MenuItems items;
     items.names[1] = "First";
-    Console console(terminal, tones, settings);
+    Console console(terminal, tones, settings.SoundOn, settings.HotKeyColour);
     SaveSettings(path, settings, items, console);
     ExpectDiskPrompt(console);
     EXPECT_EQ(Contents(path), SettingsFileText(settings, items));

@@ -1,7 +1,8 @@
-#include "data/document_opening.h"
+#include "screens/insert_disk.h"
 
 #include <gtest/gtest.h>
 
+#include "data/document_opening.h"
 #include "test_collection.h"
 
 namespace vellumark {
