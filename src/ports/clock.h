@@ -9,9 +9,4 @@ class Clock {
     virtual int CurrentYear() const = 0;
 };
 
-class SystemClock final : public Clock {
-  public:
-    int CurrentYear() const override;
-};
-
 }  // namespace vellumark

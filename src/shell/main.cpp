@@ -3,13 +3,13 @@
 #include <exception>
 #include <filesystem>
 
-#include "ports/clock.h"
 #include "screens/program_end.h"
 #include "shell/startup.h"
 #include "state/reader.h"
 #include "system/alsa_tone_device.h"
 #include "system/lp_printer.h"
 #include "system/ncurses_terminal.h"
+#include "system/system_clock.h"
 #include "system/terminal_guard.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "screens/settings_screens.h"
 #include "search/find.h"
 #include "shell/closing_screens.h"
+#include "shell/viewer_keys.h"
 #include "viewer/viewer.h"
 
 namespace vellumark {
@@ -25,6 +26,7 @@ void PrepareState(Reader& reader) {
     reader.search.origin.fromMenu = 1;
     reader.PrintScope = 1;
     reader.PaperKind = 1;
+    BindViewerCommands(reader);
 }
 
 void LoadCollectionSettings(Reader& reader) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "console/console.h"
@@ -19,10 +20,7 @@ namespace vellumark {
 // builds exactly one; every test builds its own over a collection in a folder.
 struct Reader {
     Reader(Terminal& terminal, ToneDevice& tones, const Clock& clock,
-           std::filesystem::path collectionDirectory)
-        : clock(clock),
-          directory(std::move(collectionDirectory)),
-          console(terminal, tones, settings.SoundOn, settings.HotKeyColour) {}
+           std::filesystem::path collectionDirectory);
 
     const Clock& clock;
     std::filesystem::path directory;     // the collection: MENU.DAT and the documents
@@ -44,6 +42,9 @@ struct Reader {
     std::uint8_t PaperKind = 1;   // 1: cut sheets, 0: fanfold paper
     // The system printer that Print writes to; without one, no print job can start.
     PrinterDevice* printer = nullptr;
+    // The viewer keys of the commands above the viewer (search, print, save), tried
+    // after the viewer's own keys; the shell binds them.
+    std::span<const ViewerCommand> viewerCommands;
 };
 
 }  // namespace vellumark

@@ -2,8 +2,20 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vellumark {
+
+struct Reader;
+
+// What a viewer command asks of the viewer loop.
+enum class ViewerNext { Stay, Leave };
+
+// A key of the viewer and the command it runs.
+struct ViewerCommand {
+    std::string_view keyName;
+    ViewerNext (*run)(Reader&);
+};
 
 // Where the viewer stood when Print or Save began; both put it back before returning.
 struct PrintSaveReturnPoint {

@@ -1,13 +1,13 @@
 #include "viewer/viewer.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
 #include <string_view>
 
 #include "data/document_locating.h"
 #include "data/document_opening.h"
-#include "output/print_command.h"
-#include "output/save_command.h"
 #include "screens/insert_disk.h"
-#include "search/find.h"
 #include "viewer/page_rendering.h"
 
 namespace vellumark {
@@ -115,36 +115,30 @@ ViewerNext LeaveForgettingSearch(Reader& reader) {
     return ViewerNext::Leave;
 }
 
-// ---- Commands of the other subsystems -------------------------------------------------
-// F, C and R sound BeepSelect and run FindInViewer, ContinueSearch and ReturnToOrigin;
-// P and S run PrintCommand and SaveCommand, which sound their own tones and always come
-// back to the page on screen. Each returns what the loop does next.
-ViewerNext OtherSubsystemCommand(Reader& reader, std::string_view key) {
-    if (key == "F" || key == "C" || key == "R") {
-        reader.console.BeepSelect();
-        if (key == "F") return FindInViewer(reader);
-        if (key == "C") return ContinueSearch(reader);
-        return ReturnToOrigin(reader);
-    }
-    if (key == "P") PrintCommand(reader);
-    if (key == "S") SaveCommand(reader);
-    return ViewerNext::Stay;
-}
-// ----------------------------------------------------------------------------------------
+// The viewer's own keys; the reader's viewer commands come after them, and any other
+// key is refused.
+constexpr std::array<ViewerCommand, 9> PagingCommands{{
+    {"Esc", LeaveForgettingSearch},
+    {"Up", PreviousPage},
+    {"PgUp", PreviousPage},
+    {"Down", NextPage},
+    {"PgDn", NextPage},
+    {"Home", FirstPage},
+    {"End", LastPage},
+    {"Minus", PreviousSection},
+    {"Plus", NextSection},
+}};
 
-bool IsOtherSubsystemKey(std::string_view key) {
-    return key == "F" || key == "C" || key == "R" || key == "P" || key == "S";
+const ViewerCommand* FindCommand(std::span<const ViewerCommand> commands, std::string_view key) {
+    const auto command = std::find_if(commands.begin(), commands.end(),
+                                      [key](const ViewerCommand& c) { return c.keyName == key; });
+    return command == commands.end() ? nullptr : &*command;
 }
 
 ViewerNext Dispatch(Reader& reader, std::string_view key) {
-    if (key == "Esc") return LeaveForgettingSearch(reader);
-    if (key == "Up" || key == "PgUp") return PreviousPage(reader);
-    if (key == "Down" || key == "PgDn") return NextPage(reader);
-    if (key == "Home") return FirstPage(reader);
-    if (key == "End") return LastPage(reader);
-    if (key == "Minus") return PreviousSection(reader);
-    if (key == "Plus") return NextSection(reader);
-    if (IsOtherSubsystemKey(key)) return OtherSubsystemCommand(reader, key);
+    const ViewerCommand* command = FindCommand(PagingCommands, key);
+    if (command == nullptr) command = FindCommand(reader.viewerCommands, key);
+    if (command != nullptr) return command->run(reader);
     reader.console.BeepInvalid();
     return ViewerNext::Stay;
 }

@@ -4,9 +4,6 @@
 
 namespace vellumark {
 
-// What a viewer command asks of the viewer loop.
-enum class ViewerNext { Stay, Leave };
-
 // Opens document n in the viewer and runs it until the reader leaves (Enter, I, D on
 // the menu). Returns false at once, with the menu screen restored, when the reader
 // cancels the missing-file prompt.

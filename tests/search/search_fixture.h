@@ -43,6 +43,7 @@ class HookedTerminal final : public Terminal {
 // and a menu screen that reads "MENU" at the top left.
 struct SearchFixture {
     explicit SearchFixture(int itemCount = 3) : reader(terminal, tones, clock, directory.path()) {
+        BindViewerCommands(reader);
         UseViewerColours(reader.settings);
         reader.settings.BarHighlightColours = {15, 5};
         reader.settings.ItemCount = static_cast<std::uint8_t>(itemCount);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scripted_terminal.h"
+#include "shell/viewer_keys.h"
 #include "state/reader.h"
 
 namespace vellumark::testing {
@@ -71,7 +72,10 @@ class CapturingPrinter final : public PrinterDevice {
 // A reader over a collection in a temporary folder, with a scripted terminal, recorded
 // tones, a fixed clock (year 2026) and a capturing printer.
 struct TestReader {
-    TestReader() : reader(terminal, tones, clock, directory.path()) { reader.printer = &printer; }
+    TestReader() : reader(terminal, tones, clock, directory.path()) {
+        reader.printer = &printer;
+        BindViewerCommands(reader);
+    }
 
     TempDirectory directory;
     ScriptedTerminal terminal;

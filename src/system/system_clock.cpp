@@ -1,4 +1,4 @@
-#include "ports/clock.h"
+#include "system/system_clock.h"
 
 #include <ctime>
 
