@@ -4,8 +4,11 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <iterator>
 #include <optional>
 #include <set>
+
+#include "data/settings_fields.h"
 
 namespace vellumark {
 namespace {
@@ -16,61 +19,17 @@ constexpr std::array<std::string_view, 16> ColourNames{
     "brown",     "light grey",    "dark grey", "light blue", "light green", "light cyan",
     "light red", "light magenta", "yellow",    "white"};
 
-enum class FieldKind { Text, Pattern, Flag, Columns, Pair, Colour, Reserved };
+using Field = SettingsField;
+using FieldKind = SettingsFieldKind;
 
-// One field of the settings file: its name, its kind and where it lives in Settings.
-struct Field {
-    std::string_view name;
-    FieldKind kind;
-    std::string Settings::*text = nullptr;
-    std::size_t maxLength = 0;
-    std::uint8_t Settings::*byte = nullptr;
-    ColourPair Settings::*pair = nullptr;
-};
-
-constexpr Field TextField(std::string_view name, std::string Settings::*text, std::size_t max) {
-    return {name, FieldKind::Text, text, max};
-}
-constexpr Field PatternField(std::string_view name, std::string Settings::*text) {
-    return {name, FieldKind::Pattern, text, 2};
-}
-constexpr Field FlagField(std::string_view name, std::uint8_t Settings::*byte) {
-    return {name, FieldKind::Flag, nullptr, 0, byte};
-}
-constexpr Field PairField(std::string_view name, ColourPair Settings::*pair) {
-    return {name, FieldKind::Pair, nullptr, 0, nullptr, pair};
-}
-
-// Every field of MENU.DAT but ItemCount, in the order of the file.
-const std::array<Field, 27> Fields{
-    TextField("TitleText", &Settings::TitleText, 80),
-    TextField("MenuFooterText", &Settings::MenuFooterText, 255),
-    TextField("TextFooterText", &Settings::TextFooterText, 255),
-    FlagField("PrintSaveEnabled", &Settings::PrintSaveEnabled),
-    FlagField("OptionsEnabled", &Settings::OptionsEnabled),
-    Field{"GridColumns", FieldKind::Columns},
-    TextField("SaveFileName", &Settings::SaveFileName, 36),
-    PairField("MenuItemColours", &Settings::MenuItemColours),
-    PairField("HighlightBarColours", &Settings::HighlightBarColours),
-    PairField("TextBodyColours", &Settings::TextBodyColours),
-    PairField("TitleColours", &Settings::TitleColours),
-    PairField("HighlightedLinesColours", &Settings::HighlightedLinesColours),
-    PairField("FoundTextColours", &Settings::FoundTextColours),
-    PairField("PatternColours", &Settings::PatternColours),
-    PatternField("OddLinePattern", &Settings::OddLinePattern),
-    PatternField("EvenLinePattern", &Settings::EvenLinePattern),
-    FlagField("PatternOnLines1And25", &Settings::PatternOnLines1And25),
-    PairField("Line1Colours", &Settings::Line1Colours),
-    PairField("Line25Colours", &Settings::Line25Colours),
-    PairField("BarLinesColours", &Settings::BarLinesColours),
-    PairField("BarHighlightColours", &Settings::BarHighlightColours),
-    Field{"HotKeyColour", FieldKind::Colour, nullptr, 0, &Settings::HotKeyColour},
-    FlagField("TextBorderOn", &Settings::TextBorderOn),
-    PairField("TextBorderColours", &Settings::TextBorderColours),
-    FlagField("SoundOn", &Settings::SoundOn),
-    FlagField("EnglishSpelling", &Settings::EnglishSpelling),
-    Field{"ReservedLines", FieldKind::Reserved},
-};
+// Every field of MENU.DAT but ItemCount, which the item list sets, in the order of the
+// file.
+const std::vector<Field> Fields = [] {
+    std::vector<Field> fields;
+    std::copy_if(SettingsFields.begin(), SettingsFields.end(), std::back_inserter(fields),
+                 [](const Field& field) { return field.kind != FieldKind::Count; });
+    return fields;
+}();
 
 std::string Lower(std::string_view text) {
     std::string lower;
@@ -147,8 +106,8 @@ void ParseColumns(std::string_view value, Settings& settings, const SourcePlace&
 
 std::string ParseText(std::string_view value, const Field& field, const SourcePlace& place) {
     std::string text = Utf8ToCp437(value, place, TextUse::SettingsLine);
-    if (text.size() > field.maxLength) {
-        Fail(place, std::string(field.name) + " holds at most " + std::to_string(field.maxLength) +
+    if (text.size() > field.limit) {
+        Fail(place, std::string(field.name) + " holds at most " + std::to_string(field.limit) +
                         " characters, this one has " + std::to_string(text.size()));
     }
     return text;
@@ -162,10 +121,11 @@ void ParseField(const Field& field, std::string_view value, Settings& settings,
             break;
         case FieldKind::Pattern: {
             std::string pattern = ParseText(value, field, place);
-            pattern.resize(2, ' ');  // as the reader pads a short pattern
+            pattern.resize(field.limit, ' ');  // as the reader pads a short pattern
             settings.*field.text = pattern;
             break;
         }
+        case FieldKind::Count:
         case FieldKind::Flag: {
             const auto flag = ParseFlagValue(value, 255);
             if (!flag) Fail(place, std::string(field.name) + " is yes or no");
@@ -186,9 +146,8 @@ void ParseField(const Field& field, std::string_view value, Settings& settings,
             break;
         }
         case FieldKind::Reserved: {
-            const std::string text =
-                ParseText(value, Field{field.name, field.kind, nullptr, 7}, place);
-            for (std::size_t i = 0; i < 7; ++i) {
+            const std::string text = ParseText(value, field, place);
+            for (std::size_t i = 0; i < field.limit; ++i) {
                 settings.ReservedLines[i + 1] = i < text.size() ? text.substr(i, 1) : "";
             }
             break;
@@ -221,6 +180,7 @@ std::string FieldText(const Field& field, const Settings& settings,
         case FieldKind::Text:
         case FieldKind::Pattern:
             return QuoteValue(Cp437ToUtf8(settings.*field.text));
+        case FieldKind::Count:
         case FieldKind::Flag:
             return FlagText(settings.*field.byte);
         case FieldKind::Columns:
@@ -238,7 +198,7 @@ std::string FieldText(const Field& field, const Settings& settings,
         case FieldKind::Reserved: {
             std::string text;
             std::size_t filled = 0;
-            for (std::size_t i = 1; i <= 7; ++i) {
+            for (std::size_t i = 1; i <= field.limit; ++i) {
                 if (!settings.ReservedLines[i].empty()) filled = i;
             }
             for (std::size_t i = 1; i <= filled; ++i) {

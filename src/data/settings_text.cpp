@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "data/settings_fields.h"
 #include "data/settings_file.h"
 
 namespace vellumark {
 namespace {
 
 constexpr char EndOfFile = '\x1A';  // Ctrl-Z ends the file wherever it stands
-constexpr std::size_t TitleMaximum = 80;
 constexpr std::size_t FooterMaximum = 255;
-constexpr std::size_t SaveFileNameMaximum = 36;
-constexpr std::size_t PatternLength = 2;
 constexpr std::size_t ReservedLineMaximum = 1;
 constexpr std::size_t ItemLineMaximum = 255;
 constexpr std::size_t ItemNameMaximum = 80;
@@ -109,9 +107,9 @@ void PutYear(std::string& footer, const std::string& yearText) {
     if (footer.size() > FooterMaximum) footer.resize(FooterMaximum);
 }
 
-// A pattern is always two characters: a missing second one becomes a blank.
-std::string PatternOf(std::string pattern) {
-    pattern.resize(PatternLength, ' ');
+// A pattern always has its full length: a missing second character becomes a blank.
+std::string PatternOf(std::string pattern, std::size_t length) {
+    pattern.resize(length, ' ');
     return pattern;
 }
 
@@ -122,9 +120,69 @@ std::string ItemNameOf(std::string_view line) {
     return Cut(line, ItemNameMaximum);
 }
 
-void ReadPair(SettingsReader& reader, ColourPair& pair) {
-    pair.foreground = reader.ReadNumber();
-    pair.background = reader.ReadNumber();
+void ReadField(SettingsReader& reader, const SettingsField& field, Settings& s) {
+    switch (field.kind) {
+        case SettingsFieldKind::Text:
+            s.*field.text = reader.ReadText(field.limit);
+            break;
+        case SettingsFieldKind::Pattern:
+            s.*field.text = PatternOf(reader.ReadText(field.limit), field.limit);
+            break;
+        case SettingsFieldKind::Count:
+        case SettingsFieldKind::Flag:
+        case SettingsFieldKind::Colour:
+            s.*field.byte = reader.ReadNumber();
+            break;
+        case SettingsFieldKind::Pair:
+            (s.*field.pair).foreground = reader.ReadNumber();
+            (s.*field.pair).background = reader.ReadNumber();
+            break;
+        case SettingsFieldKind::Columns:
+            for (std::size_t column = 1; column <= field.limit; ++column)
+                s.GridColumns[column] = reader.ReadNumber();
+            break;
+        case SettingsFieldKind::Reserved:
+            for (std::size_t line = 1; line <= field.limit; ++line)
+                s.ReservedLines[line] = reader.ReadText(ReservedLineMaximum);
+            break;
+    }
+}
+
+// One line of at most `maximum` characters, ended by CR LF.
+void AddLine(std::string& text, std::string_view value, std::size_t maximum) {
+    text += value.substr(0, std::min(value.size(), maximum));
+    text += "\r\n";
+}
+
+// The lines of one field added to `text`.
+void WriteField(std::string& text, const SettingsField& field, const Settings& s) {
+    const auto line = [&text](std::string_view value, std::size_t maximum) {
+        AddLine(text, value, maximum);
+    };
+    const auto number = [&line](std::uint8_t value) { line(std::to_string(value), 3); };
+    switch (field.kind) {
+        case SettingsFieldKind::Text:
+        case SettingsFieldKind::Pattern:
+            line(s.*field.text, field.limit);
+            break;
+        case SettingsFieldKind::Count:
+        case SettingsFieldKind::Flag:
+        case SettingsFieldKind::Colour:
+            number(s.*field.byte);
+            break;
+        case SettingsFieldKind::Pair:
+            number((s.*field.pair).foreground);
+            number((s.*field.pair).background);
+            break;
+        case SettingsFieldKind::Columns:
+            for (std::size_t column = 1; column <= field.limit; ++column)
+                number(s.GridColumns[column]);
+            break;
+        case SettingsFieldKind::Reserved:
+            for (std::size_t reserved = 1; reserved <= field.limit; ++reserved)
+                line(s.ReservedLines[reserved], ReservedLineMaximum);
+            break;
+    }
 }
 
 }  // namespace
@@ -134,38 +192,12 @@ ParsedSettings ParseSettingsText(std::string_view text, std::optional<int> year)
     Settings& s = parsed.settings;
     SettingsReader reader(text);
 
-    s.TitleText = reader.ReadText(TitleMaximum);
-    s.MenuFooterText = reader.ReadText(FooterMaximum);
-    s.TextFooterText = reader.ReadText(FooterMaximum);
+    for (const SettingsField& field : SettingsFields) ReadField(reader, field, s);
     if (year) {
         const std::string yearText = std::to_string(std::max(*year, 1995));
         PutYear(s.MenuFooterText, yearText);
         PutYear(s.TextFooterText, yearText);
     }
-    s.ItemCount = reader.ReadNumber();
-    s.PrintSaveEnabled = reader.ReadNumber();
-    s.OptionsEnabled = reader.ReadNumber();
-    for (int column = 1; column <= 4; ++column) s.GridColumns[column] = reader.ReadNumber();
-    s.SaveFileName = reader.ReadText(SaveFileNameMaximum);
-    for (ColourPair* pair :
-         {&s.MenuItemColours, &s.HighlightBarColours, &s.TextBodyColours, &s.TitleColours,
-          &s.HighlightedLinesColours, &s.FoundTextColours, &s.PatternColours}) {
-        ReadPair(reader, *pair);
-    }
-    s.OddLinePattern = PatternOf(reader.ReadText(PatternLength));
-    s.EvenLinePattern = PatternOf(reader.ReadText(PatternLength));
-    s.PatternOnLines1And25 = reader.ReadNumber();
-    for (ColourPair* pair :
-         {&s.Line1Colours, &s.Line25Colours, &s.BarLinesColours, &s.BarHighlightColours}) {
-        ReadPair(reader, *pair);
-    }
-    s.HotKeyColour = reader.ReadNumber();
-    s.TextBorderOn = reader.ReadNumber();
-    ReadPair(reader, s.TextBorderColours);
-    s.SoundOn = reader.ReadNumber();
-    s.EnglishSpelling = reader.ReadNumber();
-    for (int line = 1; line <= 7; ++line)
-        s.ReservedLines[line] = reader.ReadText(ReservedLineMaximum);
 
     // Names beyond the table are kept as they stand, so that a rewrite loses none.
     for (int item = 1; item <= s.ItemCount; ++item) {
@@ -182,52 +214,16 @@ ParsedSettings ParseSettingsText(std::string_view text, std::optional<int> year)
 
 std::string SettingsFileText(const Settings& s, const MenuItems& items) {
     std::string text;
-    const auto line = [&text](std::string_view value, std::size_t maximum) {
-        text += value.substr(0, std::min(value.size(), maximum));
-        text += "\r\n";
-    };
-    const auto number = [&line](std::uint8_t value) { line(std::to_string(value), 3); };
-    const auto pair = [&number](const ColourPair& colours) {
-        number(colours.foreground);
-        number(colours.background);
-    };
-
-    line(s.TitleText, TitleMaximum);
-    line(s.MenuFooterText, FooterMaximum);
-    line(s.TextFooterText, FooterMaximum);
-    number(s.ItemCount);
-    number(s.PrintSaveEnabled);
-    number(s.OptionsEnabled);
-    for (int column = 1; column <= 4; ++column) number(s.GridColumns[column]);
-    line(s.SaveFileName, SaveFileNameMaximum);
-    for (const ColourPair* colours :
-         {&s.MenuItemColours, &s.HighlightBarColours, &s.TextBodyColours, &s.TitleColours,
-          &s.HighlightedLinesColours, &s.FoundTextColours, &s.PatternColours}) {
-        pair(*colours);
-    }
-    line(s.OddLinePattern, PatternLength);
-    line(s.EvenLinePattern, PatternLength);
-    number(s.PatternOnLines1And25);
-    for (const ColourPair* colours :
-         {&s.Line1Colours, &s.Line25Colours, &s.BarLinesColours, &s.BarHighlightColours}) {
-        pair(*colours);
-    }
-    number(s.HotKeyColour);
-    number(s.TextBorderOn);
-    pair(s.TextBorderColours);
-    number(s.SoundOn);
-    number(s.EnglishSpelling);
-    for (int reserved = 1; reserved <= 7; ++reserved)
-        line(s.ReservedLines[reserved], ReservedLineMaximum);
+    for (const SettingsField& field : SettingsFields) WriteField(text, field, s);
 
     for (int item = 1; item <= std::min<int>(s.ItemCount, MaxMenuItems); ++item) {
-        line(items.names[item], ItemNameMaximum);
+        AddLine(text, items.names[item], ItemNameMaximum);
     }
     const std::size_t linesBeyond = std::max(int{s.ItemCount} - MaxMenuItems, 0);
     for (std::size_t beyond = 0; beyond < linesBeyond; ++beyond) {
         const bool held = beyond < items.linesBeyondTable.size();
-        line(held ? std::string_view(items.linesBeyondTable[beyond]) : std::string_view{},
-             std::string_view::npos);
+        AddLine(text, held ? std::string_view(items.linesBeyondTable[beyond]) : std::string_view{},
+                std::string_view::npos);
     }
     return text;
 }
