@@ -37,7 +37,9 @@ inline std::int16_t RecordLineCode(const unsigned char* bytes) {
     return static_cast<std::int16_t>(bytes[77] | (bytes[78] << 8));
 }
 
-// A page-end record ends a page; a section-end record also ends its section.
+// A page-end record ends a page; a section-end record also ends its section. No other
+// code from 36 to 94 occurs in a document, so the viewer, the search and the compiler
+// all use this one test.
 constexpr bool IsPageEnd(std::int16_t code) {
     return code == 40 || code == 50 || code == 60 || code == 70 || code == 80 || code == 90;
 }

@@ -23,7 +23,7 @@ bool ShowFoundPage(Reader& reader, StoreId screenBeforeSearch) {
     const std::int32_t match = reader.search.ContinuePoint - 1;
     document.Seek(match);
     // A match in a page-end record was counted for the page after it.
-    if (document.ReadNext() && CountsAsPageEnd(document.LineCode())) --reader.viewer.CurrentPage;
+    if (document.ReadNext() && IsPageEnd(document.LineCode())) --reader.viewer.CurrentPage;
     document.Seek(FindPageStart(document, match));
     ShowPage(reader);
     reader.search.ContinuePoint = document.Position();

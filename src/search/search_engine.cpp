@@ -40,7 +40,7 @@ ScanEnd ScanDocument(Reader& reader, const TextMatcher& matcher) {
             break;
         }
         if (!document.ReadNext()) break;
-        if (CountsAsPageEnd(document.LineCode())) ++page;
+        if (IsPageEnd(document.LineCode())) ++page;
         if (matcher.FoundIn(document.Text())) {
             reader.search.ContinuePoint = document.Position();
             end = ScanEnd::Found;

@@ -6,12 +6,6 @@
 
 namespace vellumark {
 
-// The search counts a page at every record with a code from 36 to 94, the page-end
-// codes (no other code of that range occurs in a document).
-constexpr bool CountsAsPageEnd(std::int16_t code) {
-    return code >= 36 && code <= 94;
-}
-
 // Line 24 while a search runs: the blinking "Searching..." and how to stop it.
 void ShowSearchDisplay(Console& console, const Settings& settings);
 
