@@ -4,13 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "shell/version.h"
+
 namespace vellumark {
 
 // The texts by which the reader names itself, its version and its authors: on the
 // exit screen and in the about box.
 
 constexpr std::string_view SystemName = "Vellumark";
-constexpr std::string_view SystemVersion = "1.0";
+constexpr std::string_view SystemVersion = VELLUMARK_VERSION;
 
 // Who made the system; at most 26 characters.
 constexpr std::string_view AuthorText = "the Vellumark authors";
@@ -18,7 +20,7 @@ constexpr std::string_view AuthorText = "the Vellumark authors";
 // The information text of the about box, one line per row from row 3, each at most 74
 // characters.
 constexpr std::array<std::string_view, 5> AboutLines{
-    "This program was created with VELLUMARK version 1.0.",
+    "This program was created with VELLUMARK version " VELLUMARK_VERSION ".",
     "VELLUMARK was made so that a computer novice can distribute his or her own",
     "textual material as a menu system to be read, searched, printed and saved.",
     "It can also serve as a database for unstructured textual information,",
