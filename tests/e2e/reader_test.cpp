@@ -21,7 +21,7 @@ TEST(ReaderProgram, WithoutATerminalItSaysSoAndEndsWithStatusOne) {
 }
 
 TEST(ReaderProgram, TerminalThatCannotBeUsedIsLeftAlone) {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    VELLUMARK_REQUIRE_TMUX();
     const std::string program = ShellQuote(VELLUMARK_BINARY);
     const struct {
         std::string name;
@@ -43,7 +43,7 @@ TEST(ReaderProgram, TerminalThatCannotBeUsedIsLeftAlone) {
 }
 
 TEST(ReaderProgram, MissingSettingsFileLeavesItsBoxAboveTheShell) {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    VELLUMARK_REQUIRE_TMUX();
     TmuxTerminal terminal(ShellQuote(VELLUMARK_BINARY) + "; echo \"[exit $?]\"; exec sleep 600");
     ASSERT_TRUE(terminal.WaitForText("[exit ")) << terminal.Dump();
     EXPECT_EQ(terminal.Format("#{alternate_on}"), "0");

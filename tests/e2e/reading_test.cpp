@@ -54,7 +54,7 @@ bool IsHighlightBar(const ScreenCell& cell) {
 }
 
 TEST(ReadingInATerminal, MenuMovesThenQuitLeavesTheExitScreen) {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    VELLUMARK_REQUIRE_TMUX();
     ReaderSession session(10);  // one column at 30, items on rows 8 to 17
     session.Start();
     TmuxTerminal& terminal = session.terminal();
@@ -84,7 +84,7 @@ TEST(ReadingInATerminal, MenuMovesThenQuitLeavesTheExitScreen) {
 }
 
 TEST(ReadingInATerminal, ViewerPagesBySectionAndReturnsToTheMenu) {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    VELLUMARK_REQUIRE_TMUX();
     ReaderSession session(3);
     // Six pages in three sections of two pages.
     std::vector<DocumentLine> lines;
@@ -120,7 +120,7 @@ TEST(ReadingInATerminal, ViewerPagesBySectionAndReturnsToTheMenu) {
 }
 
 TEST(ReadingInATerminal, FindShowsTheWordBlinkingInItsColours) {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    VELLUMARK_REQUIRE_TMUX();
     ReaderSession session(3);
     WriteDocument(session.directory(), 1, "First", {{"Nothing to see here", 40}});
     WriteDocument(session.directory(), 2, "Second",

@@ -14,7 +14,7 @@ namespace {
 class ProbeTerminal : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+        VELLUMARK_REQUIRE_TMUX();
         terminal_.emplace("ulimit -c 0; stty -g > before.txt; " +
                           ShellQuote(VELLUMARK_TERMINAL_PROBE) +
                           " pid.txt; echo \"[exit $?]\"; stty -g > after.txt; exec sleep 600");
@@ -200,7 +200,7 @@ TEST_F(ProbeTerminal, FinishLeavesTheLastScreenOnTheNormalScreen) {
 }
 
 TEST(ProbeOnSmallerTerminals, EightColoursUseBoldAndMonochromeUsesVideoAttributes) {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    VELLUMARK_REQUIRE_TMUX();
     struct Look {
         int foreground;
         int background;
@@ -253,7 +253,7 @@ TEST(ProbeOnSmallerTerminals, EightColoursUseBoldAndMonochromeUsesVideoAttribute
 }
 
 TEST(ProbeWithoutUtf8, LinesUseTheAlternateCharacterSetAndTheRestAsciiStandIns) {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    VELLUMARK_REQUIRE_TMUX();
     TmuxTerminal terminal("LC_ALL=C " + ShellQuote(VELLUMARK_TERMINAL_PROBE) + "; exec sleep 600");
     ASSERT_TRUE(terminal.WaitForText("Keys:")) << terminal.Dump();
     const std::vector<std::string> lines = terminal.Lines();

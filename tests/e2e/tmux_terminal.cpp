@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -190,6 +191,11 @@ std::string ShellQuote(const std::string& text) {
 
 bool TmuxAvailable() {
     return RunCommand({"tmux", "-V"}).status == 0;
+}
+
+bool RunningUnderCi() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && *ci != '\0';
 }
 
 TmuxTerminal::TmuxTerminal(const std::string& shellCommand, int columns, int rows)

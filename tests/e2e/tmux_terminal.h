@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -93,4 +95,17 @@ std::string ShellQuote(const std::string& text);
 // Whether tmux can be run here.
 bool TmuxAvailable();
 
+// Whether the tests run under continuous integration (CI set and not empty), where a
+// missing tool fails the tests that need it instead of skipping them.
+bool RunningUnderCi();
+
 }  // namespace vellumark::testing
+
+// Skips the test when tmux is missing; under continuous integration it fails instead.
+#define VELLUMARK_REQUIRE_TMUX()                                                           \
+    do {                                                                                   \
+        if (!::vellumark::testing::TmuxAvailable()) {                                      \
+            if (::vellumark::testing::RunningUnderCi()) FAIL() << "tmux is not installed"; \
+            GTEST_SKIP() << "tmux is not installed";                                       \
+        }                                                                                  \
+    } while (false)
