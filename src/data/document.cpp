@@ -106,7 +106,25 @@ std::int32_t Document::WindowStartFor(std::int32_t record) const {
     return std::max<std::int32_t>(0, std::min(first, recordCount_ - WindowRecords));
 }
 
+std::span<const unsigned char> Document::ReadRecords(std::int32_t limit) {
+    const bool inWindow = position_ >= windowFirst_ && position_ < windowEnd_;
+    if (limit <= 0 || (!inWindow && !FillWindow())) return {};
+    const std::int32_t count = std::min(limit, windowEnd_ - position_);
+    const unsigned char* const first =
+        window_.get() + static_cast<std::size_t>(position_ - windowFirst_) * RecordSize;
+    position_ += count;
+    lastRead_ = position_ - 1;
+    current_ = first + static_cast<std::size_t>(count - 1) * RecordSize;
+    decoded_ = false;
+    return {first, static_cast<std::size_t>(count) * RecordSize};
+}
+
 bool Document::FillWindowAndRead() {
+    return FillWindow() && ReadNext();
+}
+
+// Fills the window around the position; false when it cannot hold the position.
+bool Document::FillWindow() {
     if (fd_ < 0 || position_ >= recordCount_) return false;
     KeepCurrentRecord();
     const std::int32_t first = WindowStartFor(position_);
@@ -122,8 +140,7 @@ bool Document::FillWindowAndRead() {
         recordCount_ = windowEnd_;
         position_ = std::min(position_, recordCount_);
     }
-    if (position_ >= windowEnd_) return false;
-    return ReadNext();
+    return position_ < windowEnd_;
 }
 
 // Copies the record buffer out of the window before the window is reused.

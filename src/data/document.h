@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -82,6 +83,11 @@ class Document {
         }
         return FillWindowAndRead();
     }
+    // Reads the records from the position on that the window holds, at most `limit`
+    // (filling the window first when it does not hold the position), and moves the
+    // position past them; the record buffer is the last of them. The bytes, 79 a
+    // record, stay valid until the next read. Empty only at the end of the file.
+    std::span<const unsigned char> ReadRecords(std::int32_t limit);
     // Seeks to record k; a k outside 0..RecordCount() is clamped to it.
     void Seek(std::int32_t record);
     std::int32_t Position() const { return position_; }
@@ -97,6 +103,7 @@ class Document {
 
   private:
     bool FillWindowAndRead();
+    bool FillWindow();
     std::int32_t WindowStartFor(std::int32_t record) const;
     void KeepCurrentRecord();
     void EmptyWindow() { windowFirst_ = windowEnd_ = 0; }

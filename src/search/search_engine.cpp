@@ -10,11 +10,12 @@
 namespace vellumark {
 namespace {
 
-// Records examined between two looks for a waiting key. A look is a call into the
-// terminal, which asks the system at most once a millisecond; every 64 records keeps
-// its cost far below that of the search, and Esc still stops the search within
-// microseconds of the terminal reporting it.
-constexpr std::int32_t KeyCheckInterval = 64;
+// Records matched at once between two looks for a waiting key: one window of the
+// document. A look is a call into the terminal, which asks the system at most once a
+// millisecond, so one look a window costs next to nothing; and as a window is searched
+// in some microseconds, Esc still stops the search well within a millisecond of the
+// terminal reporting it, however long the document.
+constexpr std::int32_t KeyCheckInterval = Document::WindowRecords;
 
 // Reads every key waiting; true when one of them was Esc. The others are thrown away.
 bool EscWaiting(Console& console) {
@@ -26,28 +27,43 @@ bool EscWaiting(Console& console) {
     return false;
 }
 
+// The page-end records among the first `count` records from `records`.
+int PageEndsIn(const unsigned char* records, std::int32_t count) {
+    int ends = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        ends += IsPageEnd(RecordLineCode(records + static_cast<std::size_t>(i) * RecordSize));
+    }
+    return ends;
+}
+
 enum class ScanEnd { Found, EndOfFile, Escape };
 
-// Examines the records of the open document from its position to its end, counting
-// pages in CurrentPage. On a match ContinuePoint becomes the record after it.
+// Examines the records of the open document from its position to its end, a window at
+// a time, counting pages in CurrentPage up to the matching record. On a match
+// ContinuePoint becomes the record after it.
 ScanEnd ScanDocument(Reader& reader, const TextMatcher& matcher) {
     Document& document = reader.document;
-    std::int16_t page = reader.viewer.CurrentPage;
+    int page = reader.viewer.CurrentPage;
     ScanEnd end = ScanEnd::EndOfFile;
-    for (std::int32_t examined = 0; !document.AtEnd(); ++examined) {
-        if (examined % KeyCheckInterval == 0 && EscWaiting(reader.console)) {
+    while (!document.AtEnd()) {
+        if (EscWaiting(reader.console)) {
             end = ScanEnd::Escape;
             break;
         }
-        if (!document.ReadNext()) break;
-        if (IsPageEnd(document.LineCode())) ++page;
-        if (matcher.FoundIn(document.Text())) {
-            reader.search.ContinuePoint = document.Position();
+        const std::int32_t first = document.Position();
+        const std::span<const unsigned char> run = document.ReadRecords(KeyCheckInterval);
+        if (run.empty()) break;
+        const auto count = static_cast<std::int32_t>(run.size() / RecordSize);
+        const std::int32_t matched = matcher.FirstRecordFoundIn(run.data(), count);
+        page += PageEndsIn(run.data(), std::min(matched + 1, count));
+        if (matched < count) {
+            reader.search.ContinuePoint = first + matched + 1;
             end = ScanEnd::Found;
             break;
         }
     }
-    reader.viewer.CurrentPage = page;
+    // The counter runs on in 16 bits, as it did when counted a record at a time.
+    reader.viewer.CurrentPage = static_cast<std::int16_t>(page);
     return end;
 }
 
