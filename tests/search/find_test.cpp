@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/text_match.h"
+#include "search/search_engine.h"
 #include "search_fixture.h"
 
 namespace vellumark::testing {
@@ -381,6 +382,54 @@ TEST(FindSearch, FoundDocumentMissingWhenShownAsksForTheDisk) {
     ASSERT_FALSE(g.View(3, "x"));
     EXPECT_EQ(g.ShownText(3, 4, 8), "a needle");
     EXPECT_EQ(g.ShownAttribute(5, 4), attr::TextBody);
+}
+
+// A document long enough for three windows of records: a page ends at every record
+// whose number ends in 1, and "needle" is in the records listed.
+std::vector<DocumentLine> LongDocument(const std::vector<int>& needles) {
+    std::vector<DocumentLine> lines;
+    for (int record = 2; record < 2 + 2 * Document::WindowRecords + 300; ++record) {
+        const std::int16_t code = record % 10 == 1 ? 40 : 20;
+        lines.push_back({"line " + std::to_string(record), code});
+    }
+    for (const int record : needles) lines[static_cast<std::size_t>(record - 2)].text += " needle";
+    return lines;
+}
+
+// The page counter after reading records `first` to `last` from page `page` on.
+int CounterAfter(int first, int last, int page) {
+    for (int record = first; record <= last; ++record) page += record % 10 == 1 ? 1 : 0;
+    return page;
+}
+
+TEST(SearchEngine, CountsPagesAndStopsAtTheMatchAcrossWindows) {
+    const int window = Document::WindowRecords;  // the first window holds records 0 to 828
+    const int last = 2 * window + 301;
+    for (const int needle : {2, window - 1, window, window + 1, 2 * window - 1, 2 * window, last,
+                             2 * window + 1 /* a page end */}) {
+        SCOPED_TRACE(needle);
+        SearchFixture f(2);
+        f.Write(1, "One", LongDocument({needle}));
+        f.Write(2, "Two", LongDocument({}));
+        f.reader.search.SearchMatch = "NEEDLE";
+        ASSERT_TRUE(SearchAllDocuments(f.reader));
+        EXPECT_EQ(f.reader.viewer.CurrentDocument, 1);
+        EXPECT_EQ(f.reader.search.ContinuePoint, needle + 1);
+        EXPECT_EQ(f.reader.viewer.CurrentPage, CounterAfter(2, needle, 1));
+    }
+    // Onwards from a page in the middle of a window, past a match before it, into the
+    // second document.
+    SearchFixture f(2);
+    f.Write(1, "One", LongDocument({50, window + 40}));
+    f.Write(2, "Two", LongDocument({window}));
+    f.reader.search.SearchMatch = "NEEDLE";
+    ASSERT_TRUE(SearchOnwards(f.reader, 1, 102, 10));
+    EXPECT_EQ(f.reader.search.ContinuePoint, window + 41);
+    EXPECT_EQ(f.reader.viewer.CurrentPage, CounterAfter(102, window + 40, 11));
+    ASSERT_TRUE(SearchOnwards(f.reader, 1, window + 42, 80));
+    EXPECT_EQ(f.reader.viewer.CurrentDocument, 2);
+    EXPECT_EQ(f.reader.search.ContinuePoint, window + 1);
+    EXPECT_EQ(f.reader.viewer.CurrentPage, CounterAfter(2, window, 1));
 }
 
 }  // namespace
