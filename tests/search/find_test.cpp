@@ -385,11 +385,11 @@ TEST(FindSearch, FoundDocumentMissingWhenShownAsksForTheDisk) {
 }
 
 // A document long enough for three windows of records: a page ends at every record
-// whose number ends in 1, and "needle" is in the records listed.
+// whose number ends in 9, and "needle" is in the records listed.
 std::vector<DocumentLine> LongDocument(const std::vector<int>& needles) {
     std::vector<DocumentLine> lines;
     for (int record = 2; record < 2 + 2 * Document::WindowRecords + 300; ++record) {
-        const std::int16_t code = record % 10 == 1 ? 40 : 20;
+        const std::int16_t code = record % 10 == 9 ? 40 : 20;
         lines.push_back({"line " + std::to_string(record), code});
     }
     for (const int record : needles) lines[static_cast<std::size_t>(record - 2)].text += " needle";
@@ -398,15 +398,16 @@ std::vector<DocumentLine> LongDocument(const std::vector<int>& needles) {
 
 // The page counter after reading records `first` to `last` from page `page` on.
 int CounterAfter(int first, int last, int page) {
-    for (int record = first; record <= last; ++record) page += record % 10 == 1 ? 1 : 0;
+    for (int record = first; record <= last; ++record) page += record % 10 == 9 ? 1 : 0;
     return page;
 }
 
 TEST(SearchEngine, CountsPagesAndStopsAtTheMatchAcrossWindows) {
     const int window = Document::WindowRecords;  // the first window holds records 0 to 828
     const int last = 2 * window + 301;
-    for (const int needle : {2, window - 1, window, window + 1, 2 * window - 1, 2 * window, last,
-                             2 * window + 1 /* a page end */}) {
+    // Records window, 2 * window + 11 and last are page ends.
+    for (const int needle :
+         {2, window - 1, window, window + 1, 2 * window - 1, 2 * window, last, 2 * window + 11}) {
         SCOPED_TRACE(needle);
         SearchFixture f(2);
         f.Write(1, "One", LongDocument({needle}));
@@ -423,10 +424,10 @@ TEST(SearchEngine, CountsPagesAndStopsAtTheMatchAcrossWindows) {
     f.Write(1, "One", LongDocument({50, window + 40}));
     f.Write(2, "Two", LongDocument({window}));
     f.reader.search.SearchMatch = "NEEDLE";
-    ASSERT_TRUE(SearchOnwards(f.reader, 1, 102, 10));
+    ASSERT_TRUE(SearchOnwards(f.reader, 1, 100, 10));
     EXPECT_EQ(f.reader.search.ContinuePoint, window + 41);
-    EXPECT_EQ(f.reader.viewer.CurrentPage, CounterAfter(102, window + 40, 11));
-    ASSERT_TRUE(SearchOnwards(f.reader, 1, window + 42, 80));
+    EXPECT_EQ(f.reader.viewer.CurrentPage, CounterAfter(100, window + 40, 11));
+    ASSERT_TRUE(SearchOnwards(f.reader, 1, window + 41, 80));
     EXPECT_EQ(f.reader.viewer.CurrentDocument, 2);
     EXPECT_EQ(f.reader.search.ContinuePoint, window + 1);
     EXPECT_EQ(f.reader.viewer.CurrentPage, CounterAfter(2, window, 1));
