@@ -53,11 +53,11 @@ inline bool MatchesAt(const PreparedMatch& match, const unsigned char* records, 
     return true;
 }
 
-// `Lanes` compares Lanes::Width window bytes at a time: Lanes::Probe(bytes, fold, want)
-// gives one bit per byte that matches, lowest byte in the lowest bit. The window is
-// searched from its first byte on for the two probe bytes of the text together; each
-// place where both match is then checked in full. The first full match is in the
-// first matching record, as no match runs over the end of a record.
+// `Lanes` compares Lanes::Width places at a time: Lanes::Both(first, second, ...) gives
+// one bit per place whose bytes at `first` and `second` both match their probe, the
+// lowest place in the lowest bit. The window is searched from its first byte on; each
+// place where both probes match is then checked in full. The first full match is in
+// the first matching record, as no match runs over the end of a record.
 template <typename Lanes>
 std::int32_t FirstRecordFoundIn(const PreparedMatch& match, const unsigned char* records,
                                 std::int32_t count) {
@@ -71,7 +71,8 @@ std::int32_t FirstRecordFoundIn(const PreparedMatch& match, const unsigned char*
     const auto fold2 = Lanes::Broadcast(match.fold[probe2]);
     const auto want2 = Lanes::Broadcast(match.want[probe2]);
     std::size_t at = 0;
-    // Both probes read Width bytes from at most at + size - 1: inside the window.
+    // A step reads up to byte at + 2 * Width - 1 + (match.size - 1), which is before
+    // starts + match.size - 1 = size: inside the window. The last places go one by one.
     for (; at + 2 * Lanes::Width <= starts; at += 2 * Lanes::Width) {
         const unsigned char* const from = records + at;
         std::uint64_t places =
