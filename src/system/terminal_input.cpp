@@ -13,12 +13,16 @@ namespace {
 // An Esc with no further byte within this time is the Esc key.
 constexpr auto EscapeDelay = std::chrono::milliseconds(50);
 
-// A clock read without a system call (it is served by the vDSO); its resolution of a
-// few milliseconds is all the key test needs.
-long long CoarseMilliseconds() {
+// The key test polls the terminal at most once per tick of a quarter millisecond, so a
+// search that asks after every window costs no system call per window yet sees a key
+// well within a millisecond. The clock is read without a system call (vDSO).
+constexpr long long PollTickNanoseconds = 250'000;
+
+long long PollTick() {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec) /
+           PollTickNanoseconds;
 }
 
 int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
@@ -48,7 +52,7 @@ void TerminalInput::AnswerSignals() {
 bool TerminalInput::KeyWaiting() {
     AnswerSignals();
     if (Waiting()) return true;
-    const long long tick = CoarseMilliseconds();
+    const long long tick = PollTick();
     if (tick == lastPollTick_) return false;
     lastPollTick_ = tick;
     if (ReadDelivered()) decoder_.Decode(keys_, false);
