@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -95,8 +96,10 @@ std::string SourceFileName(int item, int itemCount) {
     if (item == itemCount + 1) return InformationSourceName;
     if (item == itemCount + 2) return DistributionSourceName;
     std::string number = std::to_string(item);
-    if (number.size() < 2) number.insert(0, "0");
-    return "item" + number + ".txt";
+    return std::string("item")
+        .append(2 - std::min<std::size_t>(number.size(), 2), '0')
+        .append(number)
+        .append(".txt");
 }
 
 }  // namespace

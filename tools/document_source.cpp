@@ -213,9 +213,11 @@ std::string RowSourceLine(std::int16_t code, const std::string& text) {
             if (k.code == code) kind = &k;
         }
     }
-    if (kind == nullptr) return "@" + std::to_string(code) + (text.empty() ? "" : " " + text);
-    if (kind->code == 20 && ReadsAsBody(text)) return text;
-    return std::string(kind->marker) + (text.empty() ? "" : " " + text);
+    std::string line =
+        kind == nullptr ? std::string("@").append(std::to_string(code)) : std::string(kind->marker);
+    if (kind != nullptr && kind->code == 20 && ReadsAsBody(text)) return text;
+    if (!text.empty()) line.append(" ").append(text);
+    return line;
 }
 
 }  // namespace

@@ -168,10 +168,12 @@ std::string PairText(const ColourPair& pair) {
 // A colour code the options dialogs can store but a settings file refuses.
 void WarnOutOfRange(const Field& field, int code, int largest, std::vector<Diagnostic>& warnings) {
     if (code <= largest) return;
-    warnings.push_back({{"MENU.DAT", 0},
-                        std::string(field.name) + " holds the colour code " + std::to_string(code) +
-                            ", above " + std::to_string(largest) +
-                            "; compiled again, it is refused until it is changed"});
+    Diagnostic warning;
+    warning.place.file = "MENU.DAT";
+    warning.message = std::string(field.name) + " holds the colour code " + std::to_string(code) +
+                      ", above " + std::to_string(largest) +
+                      "; compiled again, it is refused until it is changed";
+    warnings.push_back(std::move(warning));
 }
 
 std::string FieldText(const Field& field, const Settings& settings,

@@ -25,8 +25,8 @@ std::string CharacterName(char32_t c) {
 
 std::string Diagnostic::Text() const {
     std::string text = place.file;
-    if (place.line > 0) text += ":" + std::to_string(place.line);
-    return text + ": " + message;
+    if (place.line > 0) text.append(":").append(std::to_string(place.line));
+    return text.append(": ").append(message);
 }
 
 SourceError::SourceError(Diagnostic diagnostic)
@@ -118,7 +118,7 @@ std::string_view UnquoteValue(std::string_view value) {
 
 std::string QuoteValue(std::string_view value) {
     if (UnquoteValue(value) == value) return std::string(value);
-    return "\"" + std::string(value) + "\"";
+    return std::string("\"").append(value).append("\"");
 }
 
 }  // namespace vellumark

@@ -14,7 +14,7 @@ namespace vellumark {
 namespace {
 
 std::string Quoted(std::string_view name) {
-    return "\"" + std::string(name) + "\"";
+    return std::string("\"").append(name).append("\"");
 }
 
 // Asks whether to append to the existing save file (true) or replace it (false); Esc

@@ -81,8 +81,9 @@ bool ReplaceFileContents(const std::filesystem::path& path, std::string_view byt
     // the same; such a file is kept as it is.
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
 
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string pattern = (target.parent_path() /
+                           std::string(".").append(target.filename().string()).append(".XXXXXX"))
+                              .string();
     FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (!fd.IsOpen()) return false;
     TemporaryFile temporary(pattern);
