@@ -12,9 +12,10 @@ constexpr int Black = 0;
 constexpr int LightGrey = 7;
 constexpr std::uint8_t EscCode = 27;
 
-// The start-up stop: the box is left on the screen as the program ends. It is drawn
-// before HotKeyColour is known, so its frame is black like its texts.
-[[noreturn]] void StopWithBox(Console& console, const std::string& reason) {
+// The start-up stop: the box is left on the screen as the program ends, a failure
+// (status 1) that `message` explains. The box is drawn before HotKeyColour is known,
+// so its frame is black like its texts.
+[[noreturn]] void StopWithBox(Console& console, const std::string& reason, std::string message) {
     console.BeepInvalid();
     console.ClearScreen();
     console.DrawBox(18, 12, 44, 4, Black, LightGrey, Black);
@@ -25,7 +26,7 @@ constexpr std::uint8_t EscCode = 27;
     console.WriteAt(20, 14, " Vellumark aborted... ", Black, LightGrey);
     console.MoveCursor(1, 1);
     console.ShowCursor();
-    throw ProgramEnd{0};
+    throw ProgramEnd{1, std::move(message)};
 }
 
 // The settings file went away (the program disk was taken out): ask for it until it
@@ -45,7 +46,7 @@ void AskForProgramDisk(Console& console, const Settings& settings) {
     console.SetTextColour(LightGrey);
     console.SetTextBackground(Black);
     console.ClearScreen();
-    throw ProgramEnd{0};
+    throw ProgramEnd{0, {}};
 }
 
 // The rewrite failed and the old file is still there; the program goes on with the
@@ -64,10 +65,18 @@ void TellSettingsNotSaved(Console& console, const Settings& settings) {
 
 SettingsFile LoadSettings(const std::filesystem::path& directory, int year, Console& console) {
     SettingsRead read = ReadSettingsFile(directory, year);
-    if (read.missing) StopWithBox(console, " MENU.DAT data file not found! ");
+    const std::string name = read.file.path.filename().string();
+    if (read.missing) {
+        std::error_code error;
+        StopWithBox(console, " MENU.DAT data file not found! ",
+                    std::filesystem::exists(read.file.path, error)
+                        ? "cannot read " + name + " in " + directory.string()
+                        : "no MENU.DAT in " + directory.string());
+    }
     if (read.badNumberLine != 0) {
-        StopWithBox(console,
-                    " MENU.DAT line " + std::to_string(read.badNumberLine) + " is not a number ");
+        const std::string line = std::to_string(read.badNumberLine);
+        StopWithBox(console, " MENU.DAT line " + line + " is not a number ",
+                    name + " line " + line + " in " + directory.string() + " is not a number");
     }
     return std::move(read.file);
 }

@@ -9,7 +9,8 @@ namespace vellumark {
 
 // Reads MENU.DAT (found without regard to case) from the collection directory, with
 // `year` put into both footers. When the file is missing or unreadable, or a number
-// line holds no number, it shows the stop box on the console and throws ProgramEnd{0}.
+// line holds no number, it shows the stop box on the console and throws ProgramEnd
+// with status 1 and a message naming the file and the directory.
 SettingsFile LoadSettings(const std::filesystem::path& directory, int year, Console& console);
 
 // Rewrites the settings file at `path` atomically from the settings in memory. While

@@ -55,7 +55,7 @@ void ExitScreen(Console& console, const Settings& settings, const Clock& clock) 
     console.Pause(1000);
     console.ShowCursor();
     console.MoveCursor(1, 1);
-    throw ProgramEnd{0};
+    throw ProgramEnd{0, {}};
 }
 
 void AboutBox(Console& console, const Settings& settings, const Clock& clock) {

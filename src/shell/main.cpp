@@ -1,9 +1,13 @@
-// The Vellumark reader: opens the collection in the current directory.
+// The Vellumark reader: opens the collection in the directory named on the command
+// line, or in the current directory.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "screens/program_end.h"
+#include "shell/command_line.h"
 #include "shell/startup.h"
 #include "state/reader.h"
 #include "system/alsa_tone_device.h"
@@ -14,19 +18,25 @@
 
 namespace {
 
-// Runs the reader; the terminal is restored before this returns or throws.
-int RunProgram() {
+void PrintError(const std::string& message) {
+    std::fprintf(stderr, "vellumark: %s\n", message.c_str());
+}
+
+// Runs the reader on `directory`; the terminal is restored before this returns or
+// throws.
+int RunProgram(const std::filesystem::path& directory) {
     using namespace vellumark;
     NcursesTerminal terminal;
     AlsaToneDevice tones;
     SystemClock clock;
     LpPrinter printer;
-    Reader reader(terminal, tones, clock, std::filesystem::current_path());
+    Reader reader(terminal, tones, clock, directory);
     reader.printer = &printer;
     try {
         RunReader(reader);
     } catch (const ProgramEnd& end) {
         terminal.Finish(reader.console.Screen(), reader.console.Cursor());
+        if (!end.message.empty()) PrintError(end.message);
         return end.status;
     } catch (const TerminationRequested& request) {
         return 128 + request.signal;
@@ -36,11 +46,24 @@ int RunProgram() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    using namespace vellumark;
+    const auto parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto* exit = std::get_if<CommandLineExit>(&parsed)) {
+        std::fputs(exit->out.c_str(), stdout);
+        std::fputs(exit->err.c_str(), stderr);
+        return exit->status;
+    }
+    const CommandLine& commandLine = std::get<CommandLine>(parsed);
+    if (const std::string problem = CollectionDirectoryProblem(commandLine.directory);
+        !problem.empty()) {
+        PrintError(problem);
+        return 1;
+    }
     try {
-        return RunProgram();
+        return RunProgram(std::filesystem::canonical(commandLine.directory));
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "vellumark: %s\n", error.what());
+        PrintError(error.what());
         return 1;
     }
 }

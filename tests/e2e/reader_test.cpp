@@ -61,8 +61,12 @@ TEST(ReaderProgram, MissingSettingsFileLeavesItsBoxAboveTheShell) {
     for (int i = 0; i < 40; ++i) top += "─";
     top += "┐";
     EXPECT_EQ(lines[row - 1], std::string(18, ' ') + top);
-    // The screen down to the box's last row came before the shell's next line.
-    EXPECT_EQ(lines[row + 3], "[exit 0]") << terminal.Dump();
+    // The screen down to the box's last row came before the line that says why, and
+    // the program failed.
+    EXPECT_EQ(lines[row + 3], "vellumark: no MENU.DAT in " +
+                                  std::filesystem::canonical(terminal.Directory()).string())
+        << terminal.Dump();
+    EXPECT_EQ(lines[row + 4], "[exit 1]") << terminal.Dump();
 
     const ScreenCell& text = cells[row][24];  // the M of MENU.DAT
     EXPECT_EQ(text.glyph, "M");

@@ -45,15 +45,15 @@ void Save(TestReader& t) {
     SaveSettings(t.reader.settingsPath, t.reader.settings, t.reader.menuItems, t.console());
 }
 
-// Runs LoadSettings where it is expected to stop the program; the status it ended with.
-int StopStatus(TestReader& t) {
+// Runs LoadSettings where it is expected to stop the program; how it ended.
+ProgramEnd Stop(TestReader& t) {
     try {
         Load(t);
     } catch (const ProgramEnd& end) {
-        return end.status;
+        return end;
     }
     ADD_FAILURE() << "LoadSettings returned";
-    return -1;
+    return {-1, ""};
 }
 
 // The start-up stop box: columns 18..61 of rows 12..15 in black on light grey, a black
@@ -112,13 +112,24 @@ TEST(LoadSettings, PutsTheClocksYearIntoBothFooters) {
     EXPECT_EQ(t.reader.settings.TextFooterText, "Short1995");
 }
 
-TEST(LoadSettings, AMissingFileEndsTheProgramWithABox) {
-    for (const char* what : {"no file", "a folder of that name"}) {
-        SCOPED_TRACE(what);
+TEST(LoadSettings, AMissingFileEndsTheProgramWithABoxAndAFailure) {
+    const struct {
+        const char* what;
+        const char* folder;  // made in the collection directory
+        const char* message;
+    } cases[] = {
+        {"no file", nullptr, "no MENU.DAT in "},
+        {"a folder of that name", "MENU.DAT", "cannot read MENU.DAT in "},
+        {"a folder in lower case", "menu.dat", "cannot read menu.dat in "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         TestReader t;
-        if (std::string(what) != "no file") fs::create_directory(t.directory.path() / "MENU.DAT");
+        if (c.folder != nullptr) fs::create_directory(t.directory.path() / c.folder);
         t.console().WriteAt(1, 1, "menu screen", 7, 1);
-        EXPECT_EQ(StopStatus(t), 0);
+        const ProgramEnd end = Stop(t);
+        EXPECT_EQ(end.status, 1);
+        EXPECT_EQ(end.message, c.message + t.directory.path().string());
         ExpectStopBox(t, " MENU.DAT data file not found! ");
     }
 }
@@ -128,7 +139,10 @@ TEST(LoadSettings, ANumberLineWithoutANumberEndsTheProgramWithABoxNamingIt) {
     auto lines = MenuDatLines(2);
     lines[11] = "12x";
     WriteMenuDat(t.directory.path(), lines);
-    EXPECT_EQ(StopStatus(t), 0);
+    const ProgramEnd end = Stop(t);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(end.message,
+              "MENU.DAT line 12 in " + t.directory.path().string() + " is not a number");
     ExpectStopBox(t, " MENU.DAT line 12 is not a number ");
     EXPECT_EQ(t.TextAt(58, 13, 2), "  ");
 }
