@@ -60,6 +60,20 @@ bool LocaleIsUtf8() {
     return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
+// NO_COLOR set and not empty: the screen is shown as on a terminal without colours.
+bool ColoursRefused() {
+    const char* noColor = std::getenv("NO_COLOR");
+    return noColor != nullptr && noColor[0] != '\0';
+}
+
+// The byte the terminal's suspend character (Ctrl+Z) arrives as in raw mode, where the
+// shell has job control; without it the character stays an ordinary key.
+std::optional<char> SuspendKey(const termios& shellModes, bool jobControl) {
+    const cc_t key = shellModes.c_cc[VSUSP];
+    if (!jobControl || key == _POSIX_VDISABLE) return std::nullopt;
+    return static_cast<char>(key);
+}
+
 // The curses screen, ended (full-screen mode left, modes restored) when it goes.
 class CursesSession {
   public:
@@ -107,6 +121,7 @@ struct NcursesTerminal::Screen {
     void Present(const ScreenImage& cells, const CursorState& cursor);
     void Finish(const ScreenImage& cells);
     void Resize();
+    void Suspend(bool wholeJob);
 
     void SetUpModes();
     void SetUpColours();
@@ -145,7 +160,8 @@ NcursesTerminal::Screen::Screen() {
     SetUpColours();
     guard.ArmCrashRestore(ResetSequence(), STDOUT_FILENO, savedModes);
     input.emplace(STDIN_FILENO, KeyDecoder(KeySequences(TerminfoString), utf8), guard,
-                  [this] { Resize(); });
+                  TerminalEvents{[this] { Resize(); }, [this](bool typed) { Suspend(typed); }},
+                  SuspendKey(savedModes, guard.JobControl()));
     tooSmall = LINES < ScreenRows || COLS < ScreenColumns;
     if (tooSmall) ShowEnlargeLine();
 }
@@ -170,7 +186,7 @@ void NcursesTerminal::Screen::SetUpModes() {
 
 void NcursesTerminal::Screen::SetUpColours() {
     support.blink = !TerminfoString("blink").empty();
-    if (!has_colors() || start_color() == ERR) return;
+    if (ColoursRefused() || !has_colors() || start_color() == ERR) return;
     if (COLORS >= 16 && COLOR_PAIRS > 16 * 8) {
         support.colours = 16;
         pairs.foregrounds = 16;
@@ -295,6 +311,22 @@ void NcursesTerminal::Screen::Resize() {
     } else {
         Update();
     }
+}
+
+// Gives the terminal back as it was before the program started (the shell's modes, the
+// normal screen, the terminal's own cursor), stops, and once continued draws the whole
+// screen again, at the size the terminal has then.
+void NcursesTerminal::Screen::Suspend(bool wholeJob) {
+    if (session.Ended()) return;
+    if (cursorShapeSent) {
+        putp(WithoutPadding(cursorShapeReset).c_str());
+        cursorShapeSent = false;
+    }
+    endwin();
+    guard.StopUntilContinued(wholeJob);
+    // endwin put the keypad back to local mode; the next update restores the rest.
+    keypad(stdscr, TRUE);
+    Resize();
 }
 
 void NcursesTerminal::Screen::Finish(const ScreenImage& cells) {

@@ -14,6 +14,7 @@ namespace {
 // Shared with the signal handlers, so plain static storage.
 volatile std::sig_atomic_t resizePending = 0;
 volatile std::sig_atomic_t terminationSignal = 0;
+volatile std::sig_atomic_t stopPending = 0;
 int wakeRead = -1;
 int wakeWrite = -1;
 
@@ -45,6 +46,11 @@ void RestoreTerminalNow() {
 
 void OnResize(int) {
     resizePending = 1;
+    Wake();
+}
+
+void OnStop(int) {
+    stopPending = 1;
     Wake();
 }
 
@@ -86,6 +92,10 @@ TerminalGuard::TerminalGuard() {
         Install(signal, OnTermination, SA_RESTART, previous_[slot++]);
     for (int signal : CrashSignals)
         Install(signal, OnCrash, SA_RESETHAND | SA_NODEFER, previous_[slot++]);
+    stopPending = 0;
+    sigaction(SIGTSTP, nullptr, &previousStop_);
+    jobControl_ = previousStop_.sa_handler != SIG_IGN;
+    if (jobControl_) Install(SIGTSTP, OnStop, SA_RESTART, previousStop_);
 }
 
 TerminalGuard::~TerminalGuard() {
@@ -94,6 +104,7 @@ TerminalGuard::~TerminalGuard() {
     sigaction(SIGWINCH, &previous_[slot++], nullptr);
     for (int signal : TerminationSignals) sigaction(signal, &previous_[slot++], nullptr);
     for (int signal : CrashSignals) sigaction(signal, &previous_[slot++], nullptr);
+    if (jobControl_) sigaction(SIGTSTP, &previousStop_, nullptr);
     close(wakeRead);
     close(wakeWrite);
     wakeRead = wakeWrite = -1;
@@ -117,6 +128,24 @@ bool TerminalGuard::TakeResize() {
 
 int TerminalGuard::TerminationSignal() const {
     return terminationSignal;
+}
+
+bool TerminalGuard::TakeStopRequest() {
+    if (!stopPending) return false;
+    stopPending = 0;
+    return true;
+}
+
+void TerminalGuard::StopUntilContinued(bool wholeJob) {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &standard, &ours);
+    // The stop takes effect before kill returns; it returns on SIGCONT.
+    kill(wholeJob ? 0 : getpid(), SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+    stopPending = 0;
 }
 
 void TerminalGuard::ArmCrashRestore(std::string_view reset, int terminal, const termios& modes) {

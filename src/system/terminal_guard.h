@@ -16,9 +16,10 @@ struct TerminationRequested {
 };
 
 // The signals the terminal back end answers while it runs, installed for its lifetime:
-// a resize and a request to end are noted and answered by the terminal's waits (a
-// self-pipe wakes them); a crash writes the precomputed reset sequence and the saved
-// terminal modes back, then takes its usual course.
+// a resize, a request to end and (with job control) a request to stop are noted and
+// answered by the terminal's waits (a self-pipe wakes them); a crash writes the
+// precomputed reset sequence and the saved terminal modes back, then takes its usual
+// course.
 class TerminalGuard {
   public:
     TerminalGuard();
@@ -34,6 +35,14 @@ class TerminalGuard {
     // The signal that asked the program to end, or 0.
     int TerminationSignal() const;
 
+    // Whether the shell has job control: SIGTSTP was not ignored when the guard began.
+    bool JobControl() const { return jobControl_; }
+    // Whether a SIGTSTP asked the program to stop since the last call.
+    bool TakeStopRequest();
+    // Stops the process as SIGTSTP does by default (with `wholeJob`, every process of
+    // its group, as Ctrl+Z in the terminal would) and returns once it is continued.
+    void StopUntilContinued(bool wholeJob);
+
     // What a crash restores: `reset` is written to `terminal`, whose modes become
     // `modes`. Stored in fixed memory so that the crash handler can use it.
     void ArmCrashRestore(std::string_view reset, int terminal, const termios& modes);
@@ -45,6 +54,8 @@ class TerminalGuard {
                                                      SIGILL,  SIGABRT, SIGQUIT};
     static constexpr std::size_t SignalCount = 1 + TerminationSignals.size() + CrashSignals.size();
     std::array<struct sigaction, SignalCount> previous_{};
+    bool jobControl_ = false;
+    struct sigaction previousStop_ {};
 };
 
 }  // namespace vellumark

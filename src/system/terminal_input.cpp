@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <utility>
 
 namespace vellumark {
 namespace {
@@ -34,18 +35,21 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
 }  // namespace
 
 TerminalInput::TerminalInput(int keyboard, KeyDecoder decoder, TerminalGuard& guard,
-                             std::function<void()> onResize)
+                             TerminalEvents events, std::optional<char> suspendKey)
     : keyboard_(keyboard),
       decoder_(std::move(decoder)),
       guard_(guard),
-      onResize_(std::move(onResize)) {}
+      events_(std::move(events)),
+      suspendKey_(suspendKey) {}
 
 void TerminalInput::AnswerResize() {
-    if (guard_.TakeResize() && onResize_) onResize_();
+    if (guard_.TakeResize() && events_.resize) events_.resize();
 }
 
 void TerminalInput::AnswerSignals() {
     if (const int signal = guard_.TerminationSignal()) throw TerminationRequested{signal};
+    const bool typed = std::exchange(suspendTyped_, false);
+    if ((guard_.TakeStopRequest() || typed) && events_.suspend) events_.suspend(typed);
     AnswerResize();
 }
 
@@ -102,7 +106,17 @@ bool TerminalInput::ReadDelivered() {
     char bytes[4096];
     const ssize_t count = read(keyboard_, bytes, sizeof bytes);
     if (count > 0) {
-        decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+        std::string_view delivered(bytes, static_cast<std::size_t>(count));
+        std::string withoutSuspend;
+        if (suspendKey_ && delivered.find(*suspendKey_) != std::string_view::npos) {
+            // Answered by the next wait, after the keys typed before it are decoded.
+            suspendTyped_ = true;
+            for (char byte : delivered) {
+                if (byte != *suspendKey_) withoutSuspend += byte;
+            }
+            delivered = withoutSuspend;
+        }
+        decoder_.Feed(delivered);
         lastByte_ = Clock::now();
         return true;
     }

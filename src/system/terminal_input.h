@@ -4,18 +4,30 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include "system/key_decoder.h"
 #include "system/terminal_guard.h"
 
 namespace vellumark {
 
+// What the terminal back end does for the signals and keys that TerminalInput answers.
+struct TerminalEvents {
+    std::function<void()> resize;
+    // Stop the program until it is continued: `typed` for the suspend key, which stands
+    // for a SIGTSTP to the whole job, otherwise for a SIGTSTP to the program.
+    std::function<void(bool typed)> suspend;
+};
+
 // The keyboard side of the terminal: reads the bytes the terminal delivers, decodes
-// them into key bytes and answers resizes and requests to end while it waits.
+// them into key bytes and answers resizes, requests to stop and requests to end while
+// it waits. `suspendKey` (Ctrl+Z, where the shell has job control) is never a key: the
+// raw terminal delivers it as a byte, and it suspends the program as the terminal's
+// own suspend character would.
 class TerminalInput {
   public:
-    TerminalInput(int keyboard, KeyDecoder decoder, TerminalGuard& guard,
-                  std::function<void()> onResize);
+    TerminalInput(int keyboard, KeyDecoder decoder, TerminalGuard& guard, TerminalEvents events,
+                  std::optional<char> suspendKey);
 
     // Cheap enough to ask before every record of a search: the terminal itself is
     // asked at most about once a millisecond, otherwise the decoded keys answer.
@@ -24,7 +36,8 @@ class TerminalInput {
     void DiscardPendingKeys();
     void Pause(int milliseconds);
 
-    // Runs a pending resize; throws TerminationRequested when the program must end.
+    // Runs a pending resize or suspend; throws TerminationRequested when the program
+    // must end.
     void AnswerSignals();
     // Runs a pending resize only.
     void AnswerResize();
@@ -41,7 +54,9 @@ class TerminalInput {
     int keyboard_;
     KeyDecoder decoder_;
     TerminalGuard& guard_;
-    std::function<void()> onResize_;
+    TerminalEvents events_;
+    std::optional<char> suspendKey_;
+    bool suspendTyped_ = false;
     std::deque<std::uint8_t> keys_;
     Clock::time_point lastByte_{};
     long long lastPollTick_ = 0;

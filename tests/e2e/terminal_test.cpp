@@ -199,7 +199,7 @@ TEST_F(ProbeTerminal, FinishLeavesTheLastScreenOnTheNormalScreen) {
     EXPECT_EQ(colours[3].foreground, 9);
 }
 
-TEST(ProbeOnSmallerTerminals, EightColoursUseBoldAndMonochromeUsesVideoAttributes) {
+TEST(ProbeOnSmallerTerminals, EightColoursUseBoldAndMonochromeOrNoColorUsesVideoAttributes) {
     VELLUMARK_REQUIRE_TMUX();
     struct Look {
         int foreground;
@@ -209,12 +209,18 @@ TEST(ProbeOnSmallerTerminals, EightColoursUseBoldAndMonochromeUsesVideoAttribute
         bool reverse;
         bool blink;
     };
+    // No colours: grey background is reverse, blue underline, bright bold.
+    const std::vector<Look> monochrome{
+        {-1, -1, true, false, false, false},  {-1, -1, true, false, false, false},
+        {-1, -1, false, false, true, false},  {-1, -1, true, false, false, true},
+        {-1, -1, false, false, false, false}, {-1, -1, false, false, false, false},
+        {-1, -1, true, true, true, true}};
     const struct {
-        std::string term;
+        std::string environment;
         std::vector<Look> looks;  // of attributes 1E 4F 70 8C 25 63 F9
     } cases[] = {
         // Eight colours and no blink attribute: bright is bold, blink is reverse.
-        {"xterm-color",
+        {"TERM=xterm-color",
          {{3, 4, true, false, false, false},
           {7, 1, true, false, false, false},
           {0, 7, false, false, false, false},
@@ -222,19 +228,13 @@ TEST(ProbeOnSmallerTerminals, EightColoursUseBoldAndMonochromeUsesVideoAttribute
           {5, 2, false, false, false, false},
           {6, 3, false, false, false, false},
           {4, 7, true, false, true, false}}},
-        // No colours: grey background is reverse, blue underline, bright bold.
-        {"vt100",
-         {{-1, -1, true, false, false, false},
-          {-1, -1, true, false, false, false},
-          {-1, -1, false, false, true, false},
-          {-1, -1, true, false, false, true},
-          {-1, -1, false, false, false, false},
-          {-1, -1, false, false, false, false},
-          {-1, -1, true, true, true, true}}},
+        {"TERM=vt100", monochrome},
+        // NO_COLOR on a terminal of 256 colours.
+        {"NO_COLOR=1", monochrome},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.term);
-        TmuxTerminal terminal("TERM=" + c.term + " " + ShellQuote(VELLUMARK_TERMINAL_PROBE) +
+        SCOPED_TRACE(c.environment);
+        TmuxTerminal terminal(c.environment + " " + ShellQuote(VELLUMARK_TERMINAL_PROBE) +
                               "; exec sleep 600");
         ASSERT_TRUE(terminal.WaitForText("Keys:")) << terminal.Dump();
         const auto cells = terminal.Cells();
