@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -22,31 +24,42 @@ struct ItemSource {
     SourcePlace place;
 };
 
+// One line of the item list: nothing for a comment or a blank line.
+std::optional<ItemSource> ParseItemLine(const std::string& text, const SourcePlace& place) {
+    const std::string_view line = TrimBlanks(text);
+    if (line.empty() || line.front() == '#') return std::nullopt;
+    const std::size_t bar = line.find('|');
+    ItemSource item{std::string(TrimBlanks(line.substr(0, bar))), std::nullopt, place};
+    if (item.file.empty()) Fail(place, "an item is written \"document file | menu name\"");
+    if (bar != std::string_view::npos) {
+        // The reader drops the blanks at the end of a name; so does the compiler.
+        std::string name = Utf8ToCp437(UnquoteValue(text.substr(text.find('|') + 1)), place,
+                                       TextUse::SettingsLine);
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (name.size() > 80) {
+            Fail(place, "a menu name holds at most 80 characters, this one has " +
+                            std::to_string(name.size()));
+        }
+        item.name = std::move(name);
+    }
+    return item;
+}
+
 std::vector<ItemSource> ParseItemList(const std::vector<std::string>& lines) {
     std::vector<ItemSource> items;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    ErrorCollector errors;
+    bool full = false;  // the items beyond the 104th are not looked at
+    for (std::size_t i = 0; i < lines.size() && !full; ++i) {
         const SourcePlace place{ItemListName, static_cast<int>(i) + 1};
-        const std::string_view line = TrimBlanks(lines[i]);
-        if (line.empty() || line.front() == '#') continue;
-        if (items.size() == MaxMenuItems) {
-            Fail(place, "the menu holds at most 103 items");
-        }
-        const std::size_t bar = line.find('|');
-        ItemSource item{std::string(TrimBlanks(line.substr(0, bar))), std::nullopt, place};
-        if (item.file.empty()) Fail(place, "an item is written \"document file | menu name\"");
-        if (bar != std::string_view::npos) {
-            // The reader drops the blanks at the end of a name; so does the compiler.
-            std::string name = Utf8ToCp437(UnquoteValue(lines[i].substr(lines[i].find('|') + 1)),
-                                           place, TextUse::SettingsLine);
-            name.erase(name.find_last_not_of(' ') + 1);
-            if (name.size() > 80) {
-                Fail(place, "a menu name holds at most 80 characters, this one has " +
-                                std::to_string(name.size()));
-            }
-            item.name = std::move(name);
-        }
-        items.push_back(std::move(item));
+        errors.Run([&] {
+            std::optional<ItemSource> item = ParseItemLine(lines[i], place);
+            if (!item) return;
+            full = items.size() == MaxMenuItems;
+            if (full) Fail(place, "the menu holds at most 103 items");
+            items.push_back(std::move(*item));
+        });
     }
+    errors.ThrowIfAny();
     if (items.empty()) Fail({ItemListName, 0}, "the item list names no items");
     return items;
 }
@@ -106,12 +119,19 @@ std::string SourceFileName(int item, int itemCount) {
 
 BuildOutput CompileCollection(const std::filesystem::path& sourceDirectory) {
     BuildOutput output;
-    const SourcePlace settingsPlace{SettingsSourceName, 0};
-    Settings settings = ParseSettingsSource(
-        SplitLines(ReadSourceFile(sourceDirectory / SettingsSourceName, settingsPlace)),
-        SettingsSourceName);
-    const std::vector<ItemSource> itemList = ParseItemList(
-        SplitLines(ReadSourceFile(sourceDirectory / ItemListName, {ItemListName, 0})));
+    ErrorCollector errors;
+    Settings settings;
+    errors.Run([&] {
+        const SourcePlace settingsPlace{SettingsSourceName, 0};
+        settings = ParseSettingsSource(
+            SplitLines(ReadSourceFile(sourceDirectory / SettingsSourceName, settingsPlace)),
+            SettingsSourceName, output.warnings);
+    });
+    std::vector<ItemSource> itemList;
+    errors.Run([&] {
+        itemList = ParseItemList(
+            SplitLines(ReadSourceFile(sourceDirectory / ItemListName, {ItemListName, 0})));
+    });
     const int itemCount = static_cast<int>(itemList.size());
     if (itemCount > 76 && itemCount < MaxMenuItems) {
         output.warnings.push_back(
@@ -120,25 +140,32 @@ BuildOutput CompileCollection(const std::filesystem::path& sourceDirectory) {
 
     MenuItems items;
     for (int i = 1; i <= itemCount; ++i) {
-        const ItemSource& item = itemList[i - 1];
-        const DocumentSource document = ReadDocument(sourceDirectory, item.file, item.place);
-        if (!item.name && !document.title) {
-            Fail(item.place,
-                 "the item has no name: give it one after a \"|\" or give "
-                 "its document a @title");
-        }
-        items.names[i] = item.name ? *item.name : MenuNameFromTitle(*document.title, item.place);
-        output.files[DocumentName(i)] =
-            CompileDocument(document, items.names[i], item.place, output);
+        errors.Run([&] {
+            const ItemSource& item = itemList[i - 1];
+            const DocumentSource document = ReadDocument(sourceDirectory, item.file, item.place);
+            if (!item.name && !document.title) {
+                Fail(item.place,
+                     "the item has no name: give it one after a \"|\" or give "
+                     "its document a @title");
+            }
+            items.names[i] =
+                item.name ? *item.name : MenuNameFromTitle(*document.title, item.place);
+            output.files[DocumentName(i)] =
+                CompileDocument(document, items.names[i], item.place, output);
+        });
     }
     const std::pair<const char*, const char*> extras[] = {{InformationSourceName, "Information"},
                                                           {DistributionSourceName, "Distribution"}};
     for (int extra = 0; extra < 2; ++extra) {
-        const SourcePlace place{extras[extra].first, 0};
-        const DocumentSource document = ReadDocument(sourceDirectory, extras[extra].first, place);
-        output.files[DocumentName(itemCount + 1 + extra)] =
-            CompileDocument(document, extras[extra].second, place, output);
+        errors.Run([&] {
+            const SourcePlace place{extras[extra].first, 0};
+            const DocumentSource document =
+                ReadDocument(sourceDirectory, extras[extra].first, place);
+            output.files[DocumentName(itemCount + 1 + extra)] =
+                CompileDocument(document, extras[extra].second, place, output);
+        });
     }
+    errors.ThrowIfAny();
     settings.ItemCount = static_cast<std::uint8_t>(itemCount);
     output.files["MENU.DAT"] = SettingsFileText(settings, items);
     return output;
@@ -170,7 +197,16 @@ BuildOutput DecompileCollection(const std::filesystem::path& collectionDirectory
 }
 
 void WriteFiles(const std::filesystem::path& directory, const BuildOutput& output) {
-    std::filesystem::create_directories(directory);
+    std::error_code error;
+    if (std::filesystem::exists(directory, error) &&
+        !std::filesystem::is_directory(directory, error)) {
+        throw std::runtime_error(directory.string() + " is not a folder");
+    }
+    std::filesystem::create_directories(directory, error);
+    if (error) {
+        throw std::runtime_error("cannot make the folder " + directory.string() + ": " +
+                                 error.message());
+    }
     const std::string suffix = ".partial-" + std::to_string(::getpid());
     std::vector<std::filesystem::path> written;
     const auto removeWritten = [&] {
@@ -180,16 +216,23 @@ void WriteFiles(const std::filesystem::path& directory, const BuildOutput& outpu
     for (const auto& [name, bytes] : output.files) {
         const std::filesystem::path partial = directory / (name + suffix);
         written.push_back(partial);
+        errno = 0;
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
+            const std::string reason = errno != 0 ? std::strerror(errno) : "write error";
             removeWritten();
-            throw std::runtime_error("cannot write " + partial.string());
+            throw std::runtime_error("cannot write " + partial.string() + ": " + reason);
         }
     }
     for (const auto& [name, bytes] : output.files) {
-        std::filesystem::rename(directory / (name + suffix), directory / name);
+        std::filesystem::rename(directory / (name + suffix), directory / name, error);
+        if (error) {
+            removeWritten();
+            throw std::runtime_error("cannot put " + (directory / name).string() +
+                                     " in place: " + error.message());
+        }
     }
 }
 

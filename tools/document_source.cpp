@@ -62,7 +62,11 @@ class DocumentReader {
     explicit DocumentReader(const std::string& fileName) : fileName_(fileName) {}
 
     DocumentSource Read(const std::vector<std::string>& lines) {
-        for (std::size_t i = 0; i < lines.size(); ++i) ReadLine(lines[i], static_cast<int>(i) + 1);
+        ErrorCollector errors;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            errors.Run([&] { ReadLine(lines[i], static_cast<int>(i) + 1); });
+        }
+        errors.ThrowIfAny();
         if (rows_.empty()) Fail({fileName_, 0}, "the document has no lines");
         if (!rows_.back().ended) EndPage(false, rows_.back().row.line, true);
         for (auto& pending : rows_) document_.rows.push_back(std::move(pending.row));

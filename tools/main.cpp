@@ -5,31 +5,41 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "collection_build.h"
 
 namespace {
 
 constexpr const char* Usage =
-    "Usage:\n"
-    "  vellumark-build compile SOURCE_DIR OUTPUT_DIR\n"
-    "      Compile the source folder (collection.txt, items.txt, information.txt,\n"
-    "      distribution.txt and the item documents) into MENU.DAT and 1.DAT, 2.DAT ...\n"
-    "      in OUTPUT_DIR. Nothing is written when the source has an error.\n"
-    "  vellumark-build decompile COLLECTION_DIR SOURCE_DIR\n"
-    "      Turn MENU.DAT and its documents back into source files in SOURCE_DIR,\n"
-    "      which must be new or empty.\n"
-    "  vellumark-build --help\n"
-    "      Show this text.\n"
+    "Usage: vellumark-build compile SOURCE_DIR OUTPUT_DIR\n"
+    "       vellumark-build decompile COLLECTION_DIR SOURCE_DIR\n"
     "\n"
-    "The source format is described in docs/collection-source.md.\n";
+    "  compile    Compile the source folder (collection.txt, items.txt, information.txt,\n"
+    "             distribution.txt and the item documents) into MENU.DAT and 1.DAT,\n"
+    "             2.DAT ... in OUTPUT_DIR. Nothing is written when the source has errors.\n"
+    "  decompile  Turn MENU.DAT and its documents back into source files in SOURCE_DIR,\n"
+    "             which must be new or empty.\n"
+    "\n"
+    "  -h, --help     show this text and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "\n"
+    "The source format is described in vellumark-source(5).\n";
 
-void PrintDiagnostics(const std::filesystem::path& base, const vellumark::BuildOutput& output) {
-    for (const auto& warning : output.warnings) {
-        vellumark::Diagnostic shown = warning;
-        shown.place.file = (base / warning.place.file).string();
-        std::fprintf(stderr, "warning: %s\n", shown.Text().c_str());
-    }
+void PrintLine(const std::string& text) {
+    std::fprintf(stderr, "vellumark-build: %s\n", text.c_str());
+}
+
+int UsageError(const std::string& what) {
+    PrintLine(what);
+    std::fputs("Try 'vellumark-build --help'.\n", stderr);
+    return 2;
+}
+
+// A diagnostic with its file named as the user named the folder.
+std::string Shown(const std::filesystem::path& base, vellumark::Diagnostic diagnostic) {
+    diagnostic.place.file = (base / diagnostic.place.file).string();
+    return diagnostic.Text();
 }
 
 bool IsEmptyOrMissing(const std::filesystem::path& directory) {
@@ -47,41 +57,66 @@ int Run(std::string_view command, const std::filesystem::path& from,
             output = vellumark::CompileCollection(from);
         } else {
             if (!IsEmptyOrMissing(to)) {
-                std::fprintf(stderr,
-                             "error: %s is not empty; decompile writes into a new or "
-                             "empty folder\n",
-                             to.string().c_str());
+                PrintLine(to.string() +
+                          " is not empty; decompile writes into a new or empty folder");
                 return 1;
             }
             output = vellumark::DecompileCollection(from);
         }
-        PrintDiagnostics(from, output);
+        for (const auto& warning : output.warnings) {
+            vellumark::Diagnostic marked = warning;
+            marked.message = "warning: " + marked.message;
+            PrintLine(Shown(from, marked));
+        }
         vellumark::WriteFiles(to, output);
         std::printf("%s: wrote %zu files into %s\n", std::string(command).c_str(),
                     output.files.size(), to.string().c_str());
         return 0;
     } catch (const vellumark::SourceError& error) {
-        vellumark::Diagnostic shown = error.diagnostic();
-        shown.place.file = (from / shown.place.file).string();
-        std::fprintf(stderr, "error: %s\n", shown.Text().c_str());
+        for (const auto& diagnostic : error.diagnostics()) PrintLine(Shown(from, diagnostic));
+        if (error.diagnostics().size() >= vellumark::ErrorCollector::Limit) {
+            PrintLine("stopped after " + std::to_string(error.diagnostics().size()) + " errors");
+        }
+    } catch (const std::filesystem::filesystem_error& error) {
+        PrintLine(error.path1().string() + ": " + error.code().message());
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "error: %s\n", error.what());
+        PrintLine(error.what());
     }
-    std::fprintf(stderr, "nothing was written\n");
+    PrintLine("nothing was written");
     return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string_view command = argc > 1 ? argv[1] : "";
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(Usage, stdout);
-        return 0;
+    std::vector<std::string> operands;
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (optionsEnd || argument.size() < 2 || argument.front() != '-') {
+            operands.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnd = true;
+        } else if (argument == "-h" || argument == "--help") {
+            std::fputs(Usage, stdout);
+            return 0;
+        } else if (argument == "-V" || argument == "--version") {
+            std::puts("vellumark-build " VELLUMARK_VERSION);
+            return 0;
+        } else {
+            return UsageError("unknown option '" + argument + "'");
+        }
     }
-    if (argc != 4 || (command != "compile" && command != "decompile")) {
-        std::fputs(Usage, stderr);
-        return 2;
+    if (operands.empty()) return UsageError("no command: compile or decompile");
+    const std::string& command = operands.front();
+    if (command != "compile" && command != "decompile") {
+        return UsageError("unknown command '" + command + "': compile or decompile");
     }
-    return Run(command, argv[2], argv[3]);
+    const char* folders =
+        command == "compile" ? "SOURCE_DIR and OUTPUT_DIR" : "COLLECTION_DIR and SOURCE_DIR";
+    if (operands.size() != 3) {
+        return UsageError(command + " takes two folders, " + folders + ", not " +
+                          std::to_string(operands.size() - 1));
+    }
+    return Run(command, operands[1], operands[2]);
 }

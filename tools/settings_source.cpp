@@ -9,6 +9,7 @@
 #include <set>
 
 #include "data/settings_fields.h"
+#include "data/settings_file.h"
 
 namespace vellumark {
 namespace {
@@ -266,30 +267,62 @@ Settings DefaultSettings() {
     return settings;
 }
 
-Settings ParseSettingsSource(const std::vector<std::string>& lines, const std::string& fileName) {
+namespace {
+
+// One line of the settings source: a comment, a blank line or "Name = value".
+// A footer whose characters 20 to 23 hold more than a year: the reader puts the year
+// over them at start-up, so that text would never be seen.
+void WarnAboutFooterYear(const Field& field, const Settings& settings, const SourcePlace& place,
+                         std::vector<Diagnostic>& warnings) {
+    if (field.text != &Settings::MenuFooterText && field.text != &Settings::TextFooterText) return;
+    const std::string_view replaced = FooterYearCharacters(settings.*field.text);
+    if (replaced.size() == 4 && std::all_of(replaced.begin(), replaced.end(),
+                                            [](char c) { return c >= '0' && c <= '9'; })) {
+        return;
+    }
+    if (replaced.empty()) return;
+    warnings.push_back({place, std::string(field.name) + " has \"" + Cp437ToUtf8(replaced) +
+                                   "\" at characters 20 to 23, which the reader replaces "
+                                   "with the year; put the year there"});
+}
+
+void ParseSettingLine(const std::string& text, const SourcePlace& place, Settings& settings,
+                      std::set<std::string>& seen, std::vector<Diagnostic>& warnings) {
+    const std::string_view line = TrimBlanks(text);
+    if (line.empty() || line.front() == '#') return;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+        Fail(place, "a setting is written \"Name = value\"");
+    }
+    const std::string name = std::string(TrimBlanks(line.substr(0, equals)));
+    const std::string key = Lower(name);
+    if (key == "itemcount") {
+        Fail(place, "ItemCount is not set here: it is the number of items in items.txt");
+    }
+    const auto field = std::find_if(Fields.begin(), Fields.end(),
+                                    [&](const Field& f) { return Lower(f.name) == key; });
+    if (field == Fields.end()) Fail(place, "unknown setting \"" + name + "\"");
+    if (!seen.insert(key).second) Fail(place, name + " is set twice");
+    // The value as written after the first "=", without the blanks around it.
+    const std::string_view raw = std::string_view(text).substr(text.find('=') + 1);
+    ParseField(*field, UnquoteValue(raw), settings, place);
+    WarnAboutFooterYear(*field, settings, place, warnings);
+}
+
+}  // namespace
+
+Settings ParseSettingsSource(const std::vector<std::string>& lines, const std::string& fileName,
+                             std::vector<Diagnostic>& warnings) {
     Settings settings = DefaultSettings();
     std::set<std::string> seen;
+    ErrorCollector errors;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const SourcePlace place{fileName, static_cast<int>(i) + 1};
-        const std::string_view line = TrimBlanks(lines[i]);
-        if (line.empty() || line.front() == '#') continue;
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) {
-            Fail(place, "a setting is written \"Name = value\"");
-        }
-        const std::string name = std::string(TrimBlanks(line.substr(0, equals)));
-        const std::string key = Lower(name);
-        if (key == "itemcount") {
-            Fail(place, "ItemCount is not set here: it is the number of items in items.txt");
-        }
-        const auto field = std::find_if(Fields.begin(), Fields.end(),
-                                        [&](const Field& f) { return Lower(f.name) == key; });
-        if (field == Fields.end()) Fail(place, "unknown setting \"" + name + "\"");
-        if (!seen.insert(key).second) Fail(place, name + " is set twice");
-        // The value as written after the first "=", without the blanks around it.
-        const std::string_view raw = std::string_view(lines[i]).substr(lines[i].find('=') + 1);
-        ParseField(*field, UnquoteValue(raw), settings, place);
+        errors.Run([&] {
+            ParseSettingLine(lines[i], {fileName, static_cast<int>(i) + 1}, settings, seen,
+                             warnings);
+        });
     }
+    errors.ThrowIfAny();
     return settings;
 }
 

@@ -18,8 +18,10 @@ inline constexpr const char* SettingsSourceName = "collection.txt";
 Settings DefaultSettings();
 
 // Reads the `Name = value` lines of a settings file (`#` starts a comment line) into
-// the defaults. ItemCount is left for the item list to set.
-Settings ParseSettingsSource(const std::vector<std::string>& lines, const std::string& fileName);
+// the defaults. ItemCount is left for the item list to set. Throws SourceError with
+// the errors of every line; a footer whose year characters hold text is a warning.
+Settings ParseSettingsSource(const std::vector<std::string>& lines, const std::string& fileName,
+                             std::vector<Diagnostic>& warnings);
 
 // The text of a settings file that names every field with its value, colours by name.
 // Values a settings file cannot hold as they are (an empty reserved line before a

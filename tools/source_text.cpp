@@ -30,7 +30,21 @@ std::string Diagnostic::Text() const {
 }
 
 SourceError::SourceError(Diagnostic diagnostic)
-    : std::runtime_error(diagnostic.Text()), diagnostic_(std::move(diagnostic)) {}
+    : SourceError(std::vector<Diagnostic>{std::move(diagnostic)}) {}
+
+SourceError::SourceError(std::vector<Diagnostic> diagnostics)
+    : std::runtime_error(diagnostics.front().Text()), diagnostics_(std::move(diagnostics)) {}
+
+void ErrorCollector::Keep(const SourceError& error) {
+    for (const Diagnostic& diagnostic : error.diagnostics()) {
+        errors_.push_back(diagnostic);
+        if (errors_.size() == Limit) throw SourceError(errors_);
+    }
+}
+
+void ErrorCollector::ThrowIfAny() const {
+    if (!errors_.empty()) throw SourceError(errors_);
+}
 
 void Fail(const SourcePlace& place, const std::string& message) {
     throw SourceError(Diagnostic{place, message});

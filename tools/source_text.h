@@ -24,17 +24,45 @@ struct Diagnostic {
     std::string Text() const;
 };
 
-// Thrown for source that cannot be compiled; nothing is written after it.
+// Thrown for source that cannot be compiled, with every error found (at least one);
+// nothing is written after it.
 class SourceError : public std::runtime_error {
   public:
     explicit SourceError(Diagnostic diagnostic);
-    const Diagnostic& diagnostic() const { return diagnostic_; }
+    explicit SourceError(std::vector<Diagnostic> diagnostics);
+    // The first error.
+    const Diagnostic& diagnostic() const { return diagnostics_.front(); }
+    const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
 
   private:
-    Diagnostic diagnostic_;
+    std::vector<Diagnostic> diagnostics_;
 };
 
 [[noreturn]] void Fail(const SourcePlace& place, const std::string& message);
+
+// Gathers the errors of independent steps (the lines of a file, the files of a source
+// folder), so that one compile reports all of them, as a compiler does, up to Limit.
+class ErrorCollector {
+  public:
+    static constexpr std::size_t Limit = 20;
+
+    // Runs `step`; the errors it throws are kept and the compile goes on, until Limit
+    // errors make it give up at once.
+    template <typename Step>
+    void Run(Step&& step) {
+        try {
+            step();
+        } catch (const SourceError& error) {
+            Keep(error);
+        }
+    }
+    // Throws the errors kept, if any.
+    void ThrowIfAny() const;
+
+  private:
+    void Keep(const SourceError& error);
+    std::vector<Diagnostic> errors_;
+};
 
 // The lines of a UTF-8 text file: a leading byte order mark is dropped, lines end at
 // LF with an optional CR before it, and a last line without a line end still counts.

@@ -29,6 +29,10 @@ struct ParsedSettings {
 // kept as they stand (for tools that turn a collection back into its source).
 ParsedSettings ParseSettingsText(std::string_view text, std::optional<int> year);
 
+// The characters of a footer that the year replaces at start-up: characters 20 to 23,
+// as far as the footer reaches (none when it is shorter; the year is appended then).
+std::string_view FooterYearCharacters(std::string_view footer);
+
 // The text of a settings file: one CR LF line per field, then the item lines.
 std::string SettingsFileText(const Settings& settings, const MenuItems& items);
 

@@ -99,10 +99,21 @@ class SettingsReader {
     int lineNumber_ = 0;  // lines read so far
 };
 
+}  // namespace
+
+std::string_view FooterYearCharacters(std::string_view footer) {
+    if (footer.size() < YearPosition) return {};
+    return footer.substr(YearPosition - 1, YearLength);
+}
+
+namespace {
+
 // Characters 20 to 23 of a footer hold the year: four characters are deleted there
 // (only what there is) and the year is inserted (appended when the footer is shorter).
 void PutYear(std::string& footer, const std::string& yearText) {
-    if (footer.size() >= YearPosition) footer.erase(YearPosition - 1, YearLength);
+    if (footer.size() >= YearPosition) {
+        footer.erase(YearPosition - 1, FooterYearCharacters(footer).size());
+    }
     footer.insert(std::min<std::size_t>(YearPosition - 1, footer.size()), yearText);
     if (footer.size() > FooterMaximum) footer.resize(FooterMaximum);
 }

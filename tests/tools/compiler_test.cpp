@@ -175,6 +175,40 @@ TEST(Compiler, WarnsAboutAPageTallerThanTheScreen) {
     }
 }
 
+TEST(Compiler, WarnsAboutAFooterWhoseYearCharactersHoldText) {
+    const struct {
+        std::string footer;
+        std::string replaced;  // empty: no warning
+    } cases[] = {
+        {"The Reader's Guide 2026 and more", ""},
+        {"The Reader's Guide", ""},  // shorter: the year is appended
+        {"The Reader's Guide to all things", "to a"},
+        {"The Reader's Guide t", "t"},
+        {"\"                   12345\"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.footer);
+        for (const char* field : {"MenuFooterText", "TextFooterText"}) {
+            TempDirectory source;
+            testing::WriteSourceFolder(
+                source.path(),
+                {{"collection.txt", "# footer\n" + std::string(field) + " = " + c.footer + "\n"}});
+            const BuildOutput output = CompileCollection(source.path());
+            if (c.replaced.empty()) {
+                EXPECT_TRUE(output.warnings.empty());
+                continue;
+            }
+            ASSERT_EQ(output.warnings.size(), 1u);
+            EXPECT_EQ(output.warnings[0].place.file, "collection.txt");
+            EXPECT_EQ(output.warnings[0].place.line, 2);
+            EXPECT_EQ(output.warnings[0].message,
+                      std::string(field) + " has \"" + c.replaced +
+                          "\" at characters 20 to 23, which the reader replaces with the "
+                          "year; put the year there");
+        }
+    }
+}
+
 TEST(Compiler, WriteFilesReplacesOldFilesAndLeavesNoneHalfWritten) {
     TempDirectory target;
     std::ofstream(target.path() / "MENU.DAT") << "old";

@@ -134,5 +134,43 @@ TEST(SourceErrors, MissingSourceFilesAreNamed) {
     }
 }
 
+// Every independent fault is reported in one compile, in the order of the files and
+// their lines, as a compiler does.
+TEST(SourceErrors, EveryFaultIsReportedAtOnce) {
+    testing::TempDirectory source;
+    testing::WriteSourceFolder(
+        source.path(), {{"collection.txt", "TitelText = x\nSoundOn = maybe\nTitleText = ok\n"},
+                        {"items.txt", "a.txt | A\nb.txt | B\nmissing.txt | C\n"},
+                        {"a.txt", "one\n@pages\ntwo €\n"},
+                        {"b.txt", "fine\n"},
+                        {"distribution.txt", "\tx\n"}});
+    try {
+        CompileCollection(source.path());
+        ADD_FAILURE() << "no error";
+    } catch (const SourceError& error) {
+        std::vector<std::string> places;
+        for (const Diagnostic& d : error.diagnostics()) {
+            places.push_back(d.place.file + ":" + std::to_string(d.place.line));
+        }
+        EXPECT_EQ(places, (std::vector<std::string>{"collection.txt:1", "collection.txt:2",
+                                                    "a.txt:2", "a.txt:3", "items.txt:3",
+                                                    "distribution.txt:1"}));
+    }
+}
+
+TEST(SourceErrors, ACompileGivesUpAfterTwentyErrors) {
+    std::string settings;
+    for (int i = 0; i < 30; ++i) settings += "Unknown" + std::to_string(i) + " = 1\n";
+    testing::TempDirectory source;
+    testing::WriteSourceFolder(source.path(), {{"collection.txt", settings}});
+    try {
+        CompileCollection(source.path());
+        ADD_FAILURE() << "no error";
+    } catch (const SourceError& error) {
+        ASSERT_EQ(error.diagnostics().size(), ErrorCollector::Limit);
+        EXPECT_EQ(error.diagnostics().back().place.line, 20);
+    }
+}
+
 }  // namespace
 }  // namespace vellumark
