@@ -22,8 +22,7 @@ constexpr long long PollTickNanoseconds = 250'000;
 long long PollTick() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return (static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec) /
-           PollTickNanoseconds;
+    return (static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec) / PollTickNanoseconds;
 }
 
 int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {

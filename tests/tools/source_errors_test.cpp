@@ -152,9 +152,9 @@ TEST(SourceErrors, EveryFaultIsReportedAtOnce) {
         for (const Diagnostic& d : error.diagnostics()) {
             places.push_back(d.place.file + ":" + std::to_string(d.place.line));
         }
-        EXPECT_EQ(places, (std::vector<std::string>{"collection.txt:1", "collection.txt:2",
-                                                    "a.txt:2", "a.txt:3", "items.txt:3",
-                                                    "distribution.txt:1"}));
+        EXPECT_EQ(places,
+                  (std::vector<std::string>{"collection.txt:1", "collection.txt:2", "a.txt:2",
+                                            "a.txt:3", "items.txt:3", "distribution.txt:1"}));
     }
 }
 
