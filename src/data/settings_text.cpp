@@ -34,7 +34,8 @@ class SettingsReader {
         if (end == std::string_view::npos) end = text_.size();
         std::string_view line = text_.substr(position_, end - position_);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        position_ = end + 1;
+        // A last line without a line end leaves the position at the end, not past it.
+        position_ = std::min(end + 1, text_.size());
         ++lineNumber_;
         return line;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,50 @@ TEST(SettingsText, LineEndsAndTheEndOfTheFile) {
          }},
     };
     RunCases(cases);
+}
+
+// Whatever its bytes, a settings file reads to settings: a file that ends in the
+// middle of a line, or holds no line feed at all, gives empty fields from there on.
+TEST(SettingsText, AnyBytesReadToSettings) {
+    const std::vector<ParseCase> cases = {
+        {"only a title without a line end", "Title",
+         [](const ParsedSettings& p) {
+             EXPECT_EQ(p.settings.TitleText, "Title");
+             EXPECT_EQ(p.settings.ItemCount, 0);
+             EXPECT_EQ(p.badNumberLine, 0);
+         }},
+        {"lines ended by CR alone are one line", Joined(MenuDatLines(3), "\r"),
+         [](const ParsedSettings& p) {
+             EXPECT_EQ(p.settings.TitleText, Joined(MenuDatLines(3), "\r").substr(0, 80));
+             EXPECT_EQ(p.settings.ItemCount, 0);
+         }},
+        {"ends inside a text line after the numbers", Joined(FirstLines(10)) + "SAVE",
+         [](const ParsedSettings& p) {
+             EXPECT_EQ(p.settings.SaveFileName, "SAVE");
+             EXPECT_EQ(p.settings.MenuItemColours, (ColourPair{0, 0}));
+         }},
+        {"ends inside a number line", Joined(FirstLines(3)) + "3",
+         [](const ParsedSettings& p) {
+             EXPECT_EQ(p.settings.ItemCount, 3);
+             EXPECT_EQ(p.items.names[1], "");
+         }},
+        {"ends inside an item name", Joined(FirstLines(49)) + "Item",
+         [](const ParsedSettings& p) {
+             EXPECT_EQ(p.items.names[1], "Item");
+             EXPECT_EQ(p.items.names[2], "");
+         }},
+    };
+    RunCases(cases);
+
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> length(0, 400);
+    for (int run = 0; run < 2000; ++run) {
+        std::string bytes(static_cast<std::size_t>(length(random)), '\0');
+        for (char& c : bytes) c = static_cast<char>(byte(random));
+        SCOPED_TRACE("random bytes, run " + std::to_string(run));
+        EXPECT_NO_THROW(ParseSettingsText(bytes, 2026));
+    }
 }
 
 TEST(SettingsText, ItemCountAboveTheTableKeepsTheLinesBeyondIt) {
