@@ -1,6 +1,13 @@
 #include "screens/insert_disk.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
 
 #include "data/document_opening.h"
 #include "test_collection.h"
@@ -66,6 +73,38 @@ TEST(MissingDocument, AnyOtherKeyRetriesWithOneRefusalTonePerFailedOpen) {
     EXPECT_EQ(test.tones.Invalids(), 3);
     EXPECT_EQ(test.tones.Selects(), 3);
     EXPECT_EQ(test.reader.CancelFlag, 1);
+}
+
+// A document that is not a regular file counts as missing, and its open never waits:
+// the open runs on a thread, and when it has not returned after a generous wait the
+// FIFO is given a writer so that the test fails instead of hanging.
+TEST(MissingDocument, AFolderOrAFifoCountsAsMissingWithoutWaiting) {
+    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
+        {"a folder", [](const auto& path) { std::filesystem::create_directory(path); }},
+        {"a FIFO", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        TestReader test;
+        UsePromptColours(test.reader.settings);
+        const std::filesystem::path path = test.reader.directory / "3.DAT";
+        make(path);
+        test.terminal.Type("Esc");
+        Document document;
+        auto opened = std::async(std::launch::async, [&] {
+            return OpenDocument(document, test.reader.directory, 3, test.console(),
+                                test.reader.settings, test.reader.CancelFlag);
+        });
+        if (opened.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "the open is still waiting";
+            const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+        }
+        EXPECT_FALSE(opened.get());
+        EXPECT_EQ(test.reader.CancelFlag, 1);
+        EXPECT_EQ(test.tones.Invalids(), 1);
+        EXPECT_EQ(test.TextAt(26, 12, 29), "Insert disk with file \"3.DAT\"");
+    }
 }
 
 TEST(MissingDocument, PresentFileOpensWithoutPrompt) {
