@@ -21,20 +21,15 @@ bool IsDriveLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// Cuts an existing text at the first end-of-file mark of its last 128 bytes, so that
-// what is appended is written over the mark.
-bool CutAtEndOfFileMark(int fd) {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) return false;
-    if (!S_ISREG(status.st_mode) || status.st_size == 0) return true;
-    const off_t start = std::max<off_t>(0, status.st_size - MarkSearchBytes);
+// Where appended text starts in an existing text: at the first end-of-file mark of its
+// last 128 bytes, so that it is written over the mark, or else at its end.
+off_t AppendOffset(int fd, off_t size) {
+    const off_t start = std::max<off_t>(0, size - MarkSearchBytes);
     std::array<char, MarkSearchBytes> tail{};
-    const ssize_t count =
-        ::pread(fd, tail.data(), static_cast<std::size_t>(status.st_size - start), start);
-    if (count < 0) return false;
+    const ssize_t count = ::pread(fd, tail.data(), static_cast<std::size_t>(size - start), start);
+    if (count < 0) return -1;
     const auto mark = std::find(tail.begin(), tail.begin() + count, EndOfFileMark);
-    if (mark == tail.begin() + count) return true;
-    return ::ftruncate(fd, start + (mark - tail.begin())) == 0;
+    return mark == tail.begin() + count ? size : start + (mark - tail.begin());
 }
 
 // An existing regular file under the name (through a symbolic link too).
@@ -66,36 +61,50 @@ std::filesystem::path SaveFilePath(const std::filesystem::path& directory,
 }
 
 bool SaveFileExists(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat status {};
-    const bool isFolder = ::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode);
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     ::close(fd);
-    return !isFolder;
+    return regular;
 }
 
 SaveFile::~SaveFile() {
-    if (fd_ >= 0) ::close(fd_);
+    Undo();
 }
 
 bool SaveFile::OpenForAppend(const std::filesystem::path& path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC);
-    return fd_ >= 0 && CutAtEndOfFileMark(fd_);
+    // Opened without waiting, so that a FIFO put under the name since the question
+    // cannot hold the save up; only a regular file is appended to.
+    fd_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat status {};
+    if (fd_ < 0 || ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    kind_ = Kind::Appending;
+    oldSize_ = status.st_size;
+    appendFrom_ = AppendOffset(fd_, oldSize_);
+    if (appendFrom_ < 0) return false;
+    oldTail_.resize(static_cast<std::size_t>(oldSize_ - appendFrom_));
+    return ::pread(fd_, oldTail_.data(), oldTail_.size(), appendFrom_) ==
+               static_cast<ssize_t>(oldTail_.size()) &&
+           ::lseek(fd_, appendFrom_, SEEK_SET) == appendFrom_;
 }
 
 bool SaveFile::OpenForReplace(const std::filesystem::path& path) {
+    path_ = path;
     if (IsRegularFile(path)) {
         // The old text stays until the new one is complete (Close).
-        replacing_ = CanWrite(path);
-        path_ = path;
-        return replacing_;
+        if (!CanWrite(path)) return false;
+        kind_ = Kind::Replacing;
+        return true;
     }
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-    return fd_ >= 0;
+    if (fd_ < 0) return false;
+    kind_ = Kind::Creating;
+    return true;
 }
 
 bool SaveFile::WriteLine(std::string_view text) {
-    if (replacing_) {
+    if (kind_ == Kind::Replacing) {
         replacement_ += WithLineEnd(text);
         return true;
     }
@@ -103,14 +112,49 @@ bool SaveFile::WriteLine(std::string_view text) {
 }
 
 bool SaveFile::Close() {
-    if (replacing_) {
-        replacing_ = false;
-        return ReplaceFileContents(path_, replacement_);
+    bool stored = false;
+    switch (kind_) {
+        case Kind::Appending:
+            stored = CompleteAppend();
+            break;
+        case Kind::Creating:
+            stored = CompleteNewFile();
+            break;
+        case Kind::Replacing:
+            stored = ReplaceFileContents(path_, replacement_);
+            break;
+        case Kind::None:
+            break;
     }
-    if (fd_ < 0) return false;
-    struct stat status {};
-    const bool synced = ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode) || ::fsync(fd_) == 0;
-    return ::close(std::exchange(fd_, -1)) == 0 && synced;
+    if (stored) kind_ = Kind::None;
+    Undo();
+    return stored;
+}
+
+// The text is on the disk before the save counts as done; the old text after the mark
+// that the new text did not cover is cut off.
+bool SaveFile::CompleteAppend() {
+    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+    if (end < 0 || (end < oldSize_ && ::ftruncate(fd_, end) != 0)) return false;
+    return ::fsync(fd_) == 0 && ::close(std::exchange(fd_, -1)) == 0;
+}
+
+bool SaveFile::CompleteNewFile() {
+    return ::fsync(fd_) == 0 && ::close(std::exchange(fd_, -1)) == 0;
+}
+
+// Gives up a save that did not complete: an appended file gets its old size and bytes
+// back (the bytes written over lie inside the old size, so that this needs no space on a
+// full disk). Then the file is released.
+void SaveFile::Undo() {
+    if (kind_ == Kind::Appending && fd_ >= 0) {
+        if (::ftruncate(fd_, oldSize_) == 0 && ::lseek(fd_, appendFrom_, SEEK_SET) == appendFrom_ &&
+            WriteAllBytes(fd_, oldTail_)) {
+            ::fsync(fd_);
+        }
+    }
+    kind_ = Kind::None;
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }
 
 }  // namespace vellumark

@@ -15,35 +15,46 @@ namespace vellumark {
 std::filesystem::path SaveFilePath(const std::filesystem::path& directory,
                                    std::string_view saveFileName);
 
-// Whether a save would find a file to append to: the name opens for reading and is not a
-// folder.
+// Whether a save would find a file to append to: the name opens for reading and is a
+// regular file (through a symbolic link too). A folder, a FIFO or a device is no save
+// file.
 bool SaveFileExists(const std::filesystem::path& path);
 
 // The save file during one save, its lines ended by CR LF.
 //
 // Appending writes after the existing text, from the first end-of-file mark (code 26) in
-// its last 128 bytes when it holds one. Replacing an existing file never loses it: the
-// new text takes the old file's place only once it is complete, so that a save that
-// fails leaves the old file as it was. A new file is written as the save goes.
+// its last 128 bytes when it holds one. A save that does not complete leaves no trace:
+// an appended file is cut back to its old text (the mark written back), and a
+// replacement takes the old file's place only once it is complete. A new file is
+// written as the save goes.
 class SaveFile final : public LineOutput {
   public:
     SaveFile() = default;
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
-    // Releases the file; a replacement not yet closed is given up.
+    // Releases the file; a save not yet closed is undone.
     ~SaveFile() override;
 
     bool OpenForAppend(const std::filesystem::path& path);
     bool OpenForReplace(const std::filesystem::path& path);
     bool WriteLine(std::string_view text) override;
-    // Completes the save; false when the text could not all be stored.
+    // Completes the save; false when the text could not all be stored, and then the
+    // save is undone.
     bool Close();
 
   private:
+    enum class Kind { None, Appending, Creating, Replacing };
+    bool CompleteAppend();
+    bool CompleteNewFile();
+    void Undo();
+
+    Kind kind_ = Kind::None;
     int fd_ = -1;
-    bool replacing_ = false;
     std::filesystem::path path_;
     std::string replacement_;  // the new text of a file being replaced
+    off_t appendFrom_ = 0;     // appending: where the new text starts
+    off_t oldSize_ = 0;        // appending: the size of the old file
+    std::string oldTail_;      // appending: the old bytes from appendFrom_ on (the mark)
 };
 
 }  // namespace vellumark

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "output/save_file.h"
 #include "output_fixture.h"
@@ -250,16 +253,19 @@ void ExpectSaveFailedBox(const SaveFixture& f) {
 }
 
 TEST(SaveFailure, ANameThatCannotBeCreatedIsReported) {
-    for (const std::string name : {"Folder", "Missing/SAVE.TXT", "C:\\Missing\\SAVE.TXT", ""}) {
+    for (const std::string name :
+         {"Folder", "Pipe", "Missing/SAVE.TXT", "C:\\Missing\\SAVE.TXT", ""}) {
         SCOPED_TRACE(name);
         SaveFixture f;
         std::filesystem::create_directory(f.test.reader.directory / "Folder");
+        ASSERT_EQ(::mkfifo((f.test.reader.directory / "Pipe").c_str(), 0600), 0);
         f.test.reader.settings.SaveFileName = name;
         f.Write(SectionedPages(), 1);
         EXPECT_FALSE(f.View("Down"));
         const ScreenImage page2 = f.test.console().Screen();
         f.tones().Clear();
-        EXPECT_FALSE(f.View("Down S Enter"));  // no question: a folder is no file to append to
+        // No question: a folder or a FIFO is no file to append to, and nothing waits on it.
+        EXPECT_FALSE(f.View("Down S Enter"));
         ExpectSaveFailedBox(f);
         EXPECT_EQ(f.tones().tones.back(), (std::pair<int, int>{180, 60}));
         EXPECT_FALSE(f.View("Down S Enter Space"));
@@ -270,35 +276,40 @@ TEST(SaveFailure, ANameThatCannotBeCreatedIsReported) {
     }
 }
 
-TEST(SaveFailure, AWriteThatFailsMidwayIsReported) {
+// A save that fails on a full disk leaves the folder as it was: a replaced or an
+// appended file keeps its old bytes (an end-of-file mark too).
+TEST(SaveFailure, AWriteThatFailsMidwayLeavesTheFolderAsItWas) {
     struct Case {
+        const char* what;
         std::string keys;
         rlim_t limit;
-        std::string saved;
+        std::optional<std::string> existing;  // nullopt: no save file before
     };
     const std::vector<Case> cases = {
-        // Replacing: the old file stays whole.
-        {"S N", 40, "old text\r\n"},
-        // Appending: what was written stays, including the part of the refused line that got out.
-        {"S Y", 30, ("old text\r\n" + Lines({"Title", "", "page 1", "end 1"})).substr(0, 30)},
+        {"replacing", "S N", 40, "old text\r\n"},
+        {"appending, the refused line cut", "S Y", 30, "old text\r\n"},
+        {"appending over an end-of-file mark", "S Y", 30, "old text\r\n\x1A\x1A"},
+        {"appending, the title refused", "S Y", 12, "old text\r\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.keys);
+        SCOPED_TRACE(c.what);
         SaveFixture f;
         f.Write(SectionedPages());
-        f.Existing("old text\r\n");
+        if (c.existing) f.Existing(*c.existing);
         {
             const FileSizeLimit limit(c.limit);
             EXPECT_FALSE(f.View(c.keys));
         }
         ExpectSaveFailedBox(f);
-        EXPECT_EQ(f.Saved(), c.saved);
-        std::size_t files = 0;
-        for ([[maybe_unused]] const auto& entry :
-             std::filesystem::directory_iterator(f.test.reader.directory)) {
-            ++files;
-        }
-        EXPECT_EQ(files, 2u);  // the document and the save file: nothing left beside them
+        EXPECT_EQ(f.Saved(), c.existing.value_or("<no file>"));
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(f.test.reader.directory))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        const std::vector<std::string> expected =
+            c.existing ? std::vector<std::string>{"1.DAT", "SAVE.TXT"}
+                       : std::vector<std::string>{"1.DAT"};
+        EXPECT_EQ(names, expected);
     }
 }
 
