@@ -97,7 +97,8 @@ bool SaveFile::OpenForReplace(const std::filesystem::path& path) {
         kind_ = Kind::Replacing;
         return true;
     }
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    // Only a file this save created is removed again when the save fails.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd_ < 0) return false;
     kind_ = Kind::Creating;
     return true;
@@ -145,13 +146,15 @@ bool SaveFile::CompleteNewFile() {
 
 // Gives up a save that did not complete: an appended file gets its old size and bytes
 // back (the bytes written over lie inside the old size, so that this needs no space on a
-// full disk). Then the file is released.
+// full disk), a new file goes again. Then the file is released.
 void SaveFile::Undo() {
     if (kind_ == Kind::Appending && fd_ >= 0) {
         if (::ftruncate(fd_, oldSize_) == 0 && ::lseek(fd_, appendFrom_, SEEK_SET) == appendFrom_ &&
             WriteAllBytes(fd_, oldTail_)) {
             ::fsync(fd_);
         }
+    } else if (kind_ == Kind::Creating) {
+        ::unlink(path_.c_str());
     }
     kind_ = Kind::None;
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));

@@ -24,9 +24,8 @@ bool SaveFileExists(const std::filesystem::path& path);
 //
 // Appending writes after the existing text, from the first end-of-file mark (code 26) in
 // its last 128 bytes when it holds one. A save that does not complete leaves no trace:
-// an appended file is cut back to its old text (the mark written back), and a
-// replacement takes the old file's place only once it is complete. A new file is
-// written as the save goes.
+// an appended file is cut back to its old text (the mark written back), a new file is
+// removed again, and a replacement takes the old file's place only once it is complete.
 class SaveFile final : public LineOutput {
   public:
     SaveFile() = default;

@@ -277,7 +277,7 @@ TEST(SaveFailure, ANameThatCannotBeCreatedIsReported) {
 }
 
 // A save that fails on a full disk leaves the folder as it was: a replaced or an
-// appended file keeps its old bytes (an end-of-file mark too).
+// appended file keeps its old bytes (an end-of-file mark too), a new file is not there.
 TEST(SaveFailure, AWriteThatFailsMidwayLeavesTheFolderAsItWas) {
     struct Case {
         const char* what;
@@ -290,6 +290,8 @@ TEST(SaveFailure, AWriteThatFailsMidwayLeavesTheFolderAsItWas) {
         {"appending, the refused line cut", "S Y", 30, "old text\r\n"},
         {"appending over an end-of-file mark", "S Y", 30, "old text\r\n\x1A\x1A"},
         {"appending, the title refused", "S Y", 12, "old text\r\n"},
+        {"a new file", "S", 30, std::nullopt},
+        {"a new file, nothing written", "S", 0, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
