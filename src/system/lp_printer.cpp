@@ -1,7 +1,9 @@
 #include "system/lp_printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <utility>
 
 #include "system/descriptor_writes.h"
+#include "system/terminal_guard.h"
 
 extern char** environ;
 
@@ -71,8 +74,18 @@ void CloseDescriptor(int& fd) {
     if (fd >= 0) ::close(std::exchange(fd, -1));
 }
 
-// Waits for the child; true when it exited with status 0.
-bool WaitForExit(pid_t& child) {
+// How long lp has to end after a given-up job is taken from it, before it is killed.
+constexpr int GraceMilliseconds = 2000;
+
+// A descriptor that becomes readable when the child ends; not open where the system has
+// none, and the waits then block in waitpid.
+FileDescriptor ExitDescriptor(pid_t child) {
+    return FileDescriptor(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
+}
+
+// Collects the child's exit, which has come or is about to; true when it exited with
+// status 0.
+bool CollectExit(pid_t& child) {
     int status = 0;
     pid_t waited;
     do {
@@ -82,10 +95,34 @@ bool WaitForExit(pid_t& child) {
     return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Ends a child whose job is given up: asked to end, then killed when it does not (at
+// once where the system cannot wait for it with a time limit).
+void EndChild(pid_t& child) {
+    ::kill(child, SIGTERM);
+    const FileDescriptor exit = ExitDescriptor(child);
+    pollfd ended{exit.get(), POLLIN, 0};
+    if (!exit.IsOpen() || ::poll(&ended, 1, GraceMilliseconds) <= 0) ::kill(child, SIGKILL);
+    CollectExit(child);
+}
+
+// Waits for the child to end; true when it exited with status 0. A request to end the
+// program meanwhile gives the job up.
+bool WaitForExit(pid_t& child) {
+    const FileDescriptor exit = ExitDescriptor(child);
+    if (exit.IsOpen() && !WaitUntilReady(exit.get(), POLLIN)) {
+        EndChild(child);
+        return false;
+    }
+    return CollectExit(child);
+}
+
 }  // namespace
 
 LpPrinter::~LpPrinter() {
-    Close();
+    // Only a job cut short by a request to end the program is still open here: lp is
+    // ended so that it does not print the part it was given.
+    CloseDescriptor(pipe_);
+    if (child_ >= 0) EndChild(child_);
 }
 
 bool LpPrinter::Open() {
@@ -95,6 +132,12 @@ bool LpPrinter::Open() {
     std::signal(SIGPIPE, SIG_IGN);
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+    // The reader's end does not block, so that a signal is answered while lp is busy.
+    if (::fcntl(ends[1], F_SETFL, O_NONBLOCK) != 0) {
+        CloseDescriptor(ends[0]);
+        CloseDescriptor(ends[1]);
+        return false;
+    }
     SpawnSetup setup;
     if (setup.Prepare(ends[0])) child_ = setup.Start();
     CloseDescriptor(ends[0]);
@@ -107,7 +150,11 @@ bool LpPrinter::Open() {
 }
 
 bool LpPrinter::WriteLine(std::string_view text) {
-    return pipe_ >= 0 && WriteAllBytes(pipe_, WithLineEnd(text));
+    AnswerTermination();
+    const auto untilLpTakesMore = [](int fd) { return WaitUntilReady(fd, POLLOUT); };
+    const bool written = pipe_ >= 0 && WriteAllBytes(pipe_, WithLineEnd(text), untilLpTakesMore);
+    AnswerTermination();  // the write stopped for it
+    return written;
 }
 
 bool LpPrinter::Close() {

@@ -15,8 +15,10 @@ namespace vellumark {
 //
 // Open fails when lp cannot be started; a write fails when lp no longer reads (the
 // broken pipe is reported, never raised as a signal); Close fails when lp exits with a
-// non-zero status or is killed. A job still open when the device goes away is ended
-// the same way, and lp is always waited for.
+// non-zero status or is killed. However busy lp is, a request to end the program is
+// answered at once: a write throws TerminationRequested, and the job is given up (lp
+// is asked to end, killed when it does not, and waited for) by a close that waits for
+// lp then, and by a device that goes away with the job still open.
 class LpPrinter final : public PrinterDevice {
   public:
     LpPrinter() = default;

@@ -1,6 +1,7 @@
 #include "system/terminal_guard.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,7 +76,30 @@ void Install(int signal, void (*handler)(int), int flags, struct sigaction& prev
     sigaction(signal, &action, &previous);
 }
 
+void DrainWakeDescriptor() {
+    char bytes[64];
+    while (wakeRead >= 0 && read(wakeRead, bytes, sizeof bytes) > 0) {
+    }
+}
+
 }  // namespace
+
+void AnswerTermination() {
+    if (const int signal = terminationSignal) throw TerminationRequested{signal};
+}
+
+bool WaitUntilReady(int fd, short events) {
+    while (terminationSignal == 0) {
+        // Without a guard the wake descriptor is -1, which poll passes over.
+        pollfd watched[2] = {{fd, events, 0}, {wakeRead, POLLIN, 0}};
+        const int ready = poll(watched, 2, -1);
+        if (ready < 0 && errno != EINTR) return true;  // the caller's next step meets the error
+        if (ready <= 0) continue;
+        if (watched[1].revents != 0) DrainWakeDescriptor();  // a resize stays noted
+        if (watched[0].revents != 0) return terminationSignal == 0;
+    }
+    return false;
+}
 
 TerminalGuard::TerminalGuard() {
     int pipeEnds[2];
@@ -115,9 +139,7 @@ int TerminalGuard::WakeDescriptor() const {
 }
 
 void TerminalGuard::DrainWakeups() {
-    char bytes[64];
-    while (read(wakeRead, bytes, sizeof bytes) > 0) {
-    }
+    DrainWakeDescriptor();
 }
 
 bool TerminalGuard::TakeResize() {

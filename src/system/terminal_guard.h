@@ -15,6 +15,15 @@ struct TerminationRequested {
     int signal;
 };
 
+// Throws TerminationRequested when SIGTERM, SIGHUP or SIGINT has arrived while a
+// TerminalGuard lives; for work outside the terminal's own waits (a print job).
+void AnswerTermination();
+
+// Waits until `fd` is ready for `events` (poll's flags) or has failed; false when a
+// request to end the program arrived first (or had arrived), so that no wait on a
+// printer or a child process holds a signal back.
+bool WaitUntilReady(int fd, short events);
+
 // The signals the terminal back end answers while it runs, installed for its lifetime:
 // a resize, a request to end and (with job control) a request to stop are noted and
 // answered by the terminal's waits (a self-pipe wakes them); a crash writes the

@@ -14,41 +14,6 @@ constexpr int AnsiBlue = 4;
 constexpr int AnsiLightGrey = 7;
 constexpr int AnsiLightRed = 9;
 
-// The reader over a collection of `itemCount` items, started once the files are there.
-class ReaderSession {
-  public:
-    explicit ReaderSession(int itemCount)
-        : terminal_("until [ -e ready ]; do sleep 0.05; done; " + ShellQuote(VELLUMARK_BINARY) +
-                    "; printf '[exit %d]' $?; exec sleep 600") {
-        WriteMenuDat(terminal_.Directory(), MenuDatLines(itemCount));
-    }
-
-    TmuxTerminal& terminal() { return terminal_; }
-    const std::filesystem::path& directory() const { return terminal_.Directory(); }
-    void Start() { WriteMenuDat(terminal_.Directory(), {}, true, "ready"); }
-
-    // The row (1-based) that holds `text`, or 0.
-    int RowOf(const std::string& text) {
-        const std::vector<std::string> lines = terminal_.Lines();
-        const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
-            return line.find(text) != std::string::npos;
-        });
-        return found == lines.end() ? 0 : static_cast<int>(found - lines.begin()) + 1;
-    }
-
-    bool WaitForCell(int column, int row, const std::function<bool(const ScreenCell&)>& test) {
-        return terminal_.WaitFor([&](const std::vector<std::string>&) {
-            const auto cells = terminal_.Cells();
-            return static_cast<int>(cells.size()) >= row &&
-                   static_cast<int>(cells[row - 1].size()) >= column &&
-                   test(cells[row - 1][column - 1]);
-        });
-    }
-
-  private:
-    TmuxTerminal terminal_;
-};
-
 bool IsHighlightBar(const ScreenCell& cell) {
     return cell.foreground == AnsiBlue && cell.background == AnsiLightGrey;
 }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -287,6 +288,48 @@ std::string TmuxTerminal::Dump() {
     std::string dump;
     for (const auto& line : Lines()) dump += "|" + line + "\n";
     return dump;
+}
+
+void TmuxTerminal::RecordOutput(const std::filesystem::path& file) {
+    Tmux({"pipe-pane", "-O", "-t", "e2e", "cat >> " + ShellQuote(file.string())});
+}
+
+ReaderSession::ReaderSession(int itemCount, const std::string& environment)
+    : terminal_("until [ -e ready ]; do sleep 0.05; done; " + environment +
+                " sh -c 'echo $$ > reader.pid; exec \"$0\"' " + ShellQuote(VELLUMARK_BINARY) +
+                "; printf '[exit %d]' $?; exec sleep 600") {
+    WriteMenuDat(terminal_.Directory(), MenuDatLines(itemCount));
+}
+
+void ReaderSession::Start() {
+    WriteMenuDat(terminal_.Directory(), {}, true, "ready");
+}
+
+int ReaderSession::ReaderPid() {
+    const std::filesystem::path file = directory() / "reader.pid";
+    terminal_.WaitFor([&](const std::vector<std::string>&) {
+        return ReadWhole(file).find('\n') != std::string::npos;
+    });
+    const std::string text = ReadWhole(file);
+    return text.empty() ? 0 : std::stoi(text);
+}
+
+int ReaderSession::RowOf(const std::string& text) {
+    const std::vector<std::string> lines = terminal_.Lines();
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    });
+    return found == lines.end() ? 0 : static_cast<int>(found - lines.begin()) + 1;
+}
+
+bool ReaderSession::WaitForCell(int column, int row,
+                                const std::function<bool(const ScreenCell&)>& test) {
+    return terminal_.WaitFor([&](const std::vector<std::string>&) {
+        const auto cells = terminal_.Cells();
+        return static_cast<int>(cells.size()) >= row &&
+               static_cast<int>(cells[row - 1].size()) >= column &&
+               test(cells[row - 1][column - 1]);
+    });
 }
 
 }  // namespace vellumark::testing

@@ -68,6 +68,8 @@ class TmuxTerminal {
     void SendText(const std::string& text);
     void SendBytes(const std::string& bytes);
     void Resize(int columns, int rows);
+    // From now on every byte the program in the window writes is appended to `file`.
+    void RecordOutput(const std::filesystem::path& file);
 
     // Polls the screen until `done` holds; false after the timeout.
     bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& done,
@@ -84,6 +86,27 @@ class TmuxTerminal {
     TempDirectory directory_;
     std::string socket_;
     int columns_;
+};
+
+// The reader over a collection of `itemCount` items in a terminal, started once the
+// files are there; `environment` ("NAME=value ...") is set for it. The shell says
+// "[exit N]" when it ends.
+class ReaderSession {
+  public:
+    explicit ReaderSession(int itemCount, const std::string& environment = "");
+
+    TmuxTerminal& terminal() { return terminal_; }
+    const std::filesystem::path& directory() const { return terminal_.Directory(); }
+    void Start();
+    // The reader's process id, once it has started; 0 when it did not.
+    int ReaderPid();
+
+    // The row (1-based) that holds `text`, or 0.
+    int RowOf(const std::string& text);
+    bool WaitForCell(int column, int row, const std::function<bool(const ScreenCell&)>& test);
+
+  private:
+    TmuxTerminal terminal_;
 };
 
 // The whole content of a file, empty when there is none.
