@@ -31,6 +31,7 @@ SettingsRead ReadSettingsFile(const std::filesystem::path& directory, int year) 
         read.missing = true;
         return read;
     }
+    RemoveStaleRewrites(read.file.path);
     ParsedSettings parsed = ParseSettingsText(*text, year);
     read.badNumberLine = parsed.badNumberLine;
     read.file.settings = std::move(parsed.settings);

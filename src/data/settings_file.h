@@ -45,7 +45,8 @@ struct SettingsRead {
 };
 
 // Reads MENU.DAT (found without regard to case) from the collection directory, with
-// `year` put into both footers.
+// `year` put into both footers. What a rewrite cut short by a kill left beside the file
+// is removed.
 SettingsRead ReadSettingsFile(const std::filesystem::path& directory, int year);
 
 // Whether the settings file at `path` is still there to be rewritten.

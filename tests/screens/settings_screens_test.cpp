@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -98,6 +99,20 @@ TEST(LoadSettings, FindsTheFileWithoutRegardToCase) {
         EXPECT_EQ(t.reader.settingsPath, t.directory.path() / c.found);
         EXPECT_EQ(t.reader.settings.TitleText, c.found);
     }
+}
+
+// A rewrite of an earlier run killed at the wrong moment left its file beside MENU.DAT;
+// the start removes it.
+TEST(LoadSettings, RemovesWhatAKilledRewriteLeftBehind) {
+    TestReader t;
+    WriteMenuDat(t.directory.path(), MenuDatLines(2));
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    std::ofstream(t.directory.path() / (".MENU.DAT.vellumark-" + std::to_string(child) + ".new"))
+        << "left";
+    Load(t);
+    EXPECT_EQ(Names(t.directory.path()), std::vector<std::string>{"MENU.DAT"});
 }
 
 TEST(LoadSettings, PutsTheClocksYearIntoBothFooters) {
