@@ -131,6 +131,7 @@ struct NcursesTerminal::Screen {
     void PlaceCursor();
     void ShowEnlargeLine();
     void Update();
+    void GiveBackTerminal();
 
     termios savedModes = CurrentModes();  // before curses changes them
     TerminalGuard guard;                  // before curses, which leaves set handlers alone
@@ -140,7 +141,8 @@ struct NcursesTerminal::Screen {
     PairLayout pairs;
     std::string cursorShape;  // an underline cursor, where the terminal sets shapes
     std::string cursorShapeReset;
-    bool cursorShapeSent = false;
+    bool cursorShapeSent = false;   // the terminal's own shape is to come back at the end
+    bool cursorShapeShown = false;  // the visible cursor has the underline shape
     bool tooSmall = false;
 
     ScreenImage shown{};  // what the terminal shows, valid when shownValid
@@ -179,8 +181,8 @@ void NcursesTerminal::Screen::SetUpModes() {
     curs_set(0);
     const std::string shape = TerminfoString("Ss");
     if (!shape.empty()) {
-        cursorShape = tiparm(shape.c_str(), 3);  // blinking underline
-        cursorShapeReset = TerminfoString("Se");
+        cursorShape = WithoutPadding(tiparm(shape.c_str(), 3));  // blinking underline
+        cursorShapeReset = WithoutPadding(TerminfoString("Se"));
     }
 }
 
@@ -272,11 +274,8 @@ void NcursesTerminal::Screen::PutCell(int row, int column, std::uint8_t characte
 void NcursesTerminal::Screen::PlaceCursor() {
     if (!latestCursor.visible) {
         curs_set(0);
+        cursorShapeShown = false;
         return;
-    }
-    if (!cursorShapeSent && !cursorShape.empty()) {
-        putp(cursorShape.c_str());
-        cursorShapeSent = true;
     }
     wmove(stdscr, latestCursor.row - 1, latestCursor.column - 1);
     curs_set(1);
@@ -286,12 +285,31 @@ void NcursesTerminal::Screen::ShowEnlargeLine() {
     werase(stdscr);
     mvwaddnstr(stdscr, 0, 0, EnlargeLine, COLS);
     curs_set(0);
+    cursorShapeShown = false;
     Update();
 }
 
+// Curses has sent everything once doupdate returns, so the underline shape, which curses
+// knows nothing of, is written straight after it and reaches the terminal in order. It
+// is sent each time the cursor is shown, in case showing it brought a terminal's
+// usual shape back.
 void NcursesTerminal::Screen::Update() {
     wnoutrefresh(stdscr);
     doupdate();
+    if (!tooSmall && latestCursor.visible && !cursorShapeShown && !cursorShape.empty()) {
+        WriteAllBytes(STDOUT_FILENO, cursorShape);
+        cursorShapeShown = cursorShapeSent = true;
+    }
+}
+
+// Leaves full-screen mode with the terminal's modes restored, then gives the terminal
+// its own cursor shape back.
+void NcursesTerminal::Screen::GiveBackTerminal() {
+    if (session.Ended()) return;
+    session.End();
+    guard.DisarmCrashRestore();
+    if (cursorShapeSent) WriteAllBytes(STDOUT_FILENO, cursorShapeReset);
+    cursorShapeSent = cursorShapeShown = false;
 }
 
 void NcursesTerminal::Screen::Resize() {
@@ -331,12 +349,8 @@ void NcursesTerminal::Screen::Suspend(bool wholeJob) {
 
 void NcursesTerminal::Screen::Finish(const ScreenImage& cells) {
     if (session.Ended()) return;
-    session.End();
-    guard.DisarmCrashRestore();
-    std::string text;
-    if (cursorShapeSent) text += WithoutPadding(cursorShapeReset);
-    text += ScreenAsText(cells, support, utf8);
-    WriteAllBytes(STDOUT_FILENO, text);
+    GiveBackTerminal();
+    WriteAllBytes(STDOUT_FILENO, ScreenAsText(cells, support, utf8));
 }
 
 NcursesTerminal::NcursesTerminal() {
@@ -347,9 +361,7 @@ NcursesTerminal::NcursesTerminal() {
 }
 
 NcursesTerminal::~NcursesTerminal() {
-    if (screen_->cursorShapeSent && !screen_->session.Ended()) {
-        putp(WithoutPadding(screen_->cursorShapeReset).c_str());
-    }
+    screen_->GiveBackTerminal();
 }
 
 void NcursesTerminal::Present(const ScreenImage& cells, const CursorState& cursor) {
