@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "data/text_match.h"
 #include "search/search_engine.h"
@@ -431,6 +432,31 @@ TEST(SearchEngine, CountsPagesAndStopsAtTheMatchAcrossWindows) {
     EXPECT_EQ(f.reader.viewer.CurrentDocument, 2);
     EXPECT_EQ(f.reader.search.ContinuePoint, window + 1);
     EXPECT_EQ(f.reader.viewer.CurrentPage, CounterAfter(2, window, 1));
+}
+
+// A document cut short while it is searched is searched as far as it still goes: the
+// match in the part cut off is not found, the next document's is, and nothing is read
+// past the new end (the sanitizer build sees every read).
+TEST(FindSearch, ADocumentCutShortWhileSearchedIsSearchedAsFarAsItGoes) {
+    for (const off_t keptBytes : {off_t{0}, off_t{100 * RecordSize + 30}}) {
+        SCOPED_TRACE(keptBytes);
+        SearchFixture f;
+        std::vector<DocumentLine> lines = PlainPages("one", 1000);
+        lines[1900].text = "a needle cut off";
+        f.Write(1, "One", lines);
+        f.Write(2, "Two", {{"the needle left", 40}});
+        bool cut = false;
+        f.terminal.onKeyWaiting = [&] {
+            if (cut) return;
+            cut = true;
+            ASSERT_EQ(::truncate((f.directory.path() / "1.DAT").c_str(), keptBytes), 0);
+        };
+        ASSERT_TRUE(f.FindOnMenu("'needle' Enter Esc"));
+        EXPECT_TRUE(cut);
+        const ScreenImage& page = f.ScreenAtKey(Esc);
+        EXPECT_EQ(ImageText(page, 3, 4, 15), "the needle left");
+        EXPECT_EQ(f.reader.viewer.CurrentDocument, 2);
+    }
 }
 
 }  // namespace
