@@ -174,7 +174,8 @@ class SmallDisk {
 };
 
 // On a full disk and on a read-only one a save fails and leaves the save file as it
-// was, and a new file is not made; without root the full device stands in for the disk.
+// was, and a new file is not made; where no disk can be mounted (without root) the full
+// device stands in for the disk.
 TEST(HostileConditions, ASaveToAFullOrReadOnlyDiskLeavesTheFilesAsTheyWere) {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
     struct Case {
@@ -190,16 +191,20 @@ TEST(HostileConditions, ASaveToAFullOrReadOnlyDiskLeavesTheFilesAsTheyWere) {
         {"read-only, appending", true, "disk/SAVE.TXT", "y"},
         {"read-only, a new file", true, "disk/NEW.TXT", ""},
     };
-    const bool root = ::geteuid() == 0;
+    // A small disk of the test's own where the system lets root mount one.
+    const bool ownDisk = ::geteuid() == 0 && [] {
+        TempDirectory probe;
+        return SmallDisk(probe.path() / "disk").Mounted();
+    }();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::optional<SmallDisk> disk;
         std::vector<std::string> lines = MenuDatLines(3);
-        lines[10] = root ? c.saveFile : "/dev/full";
+        lines[10] = ownDisk ? c.saveFile : "/dev/full";
         MenuSession menu(
             [&](const std::filesystem::path& directory) {
                 WriteLongDocument(directory, 1);
-                if (!root) return;
+                if (!ownDisk) return;
                 disk.emplace(directory / "disk");
                 ASSERT_TRUE(disk->Mounted());
                 std::ofstream(directory / "disk" / "SAVE.TXT", std::ios::binary) << "old text\r\n";
@@ -213,7 +218,7 @@ TEST(HostileConditions, ASaveToAFullOrReadOnlyDiskLeavesTheFilesAsTheyWere) {
         terminal.SendKey("Enter");
         ASSERT_TRUE(terminal.WaitForText("Page 1 of")) << terminal.Dump();
         terminal.SendKey("s");
-        if (root && *c.keys != '\0') {
+        if (ownDisk && *c.keys != '\0') {
             ASSERT_TRUE(terminal.WaitForText("already exists")) << terminal.Dump();
             terminal.SendKey(c.keys);
         }
@@ -223,7 +228,7 @@ TEST(HostileConditions, ASaveToAFullOrReadOnlyDiskLeavesTheFilesAsTheyWere) {
         terminal.SendKey("Escape");
         ASSERT_TRUE(terminal.WaitForText("<Esc>   Find   Information")) << terminal.Dump();
         EXPECT_TRUE(menu.Quit()) << terminal.Dump();
-        if (!root) continue;
+        if (!ownDisk) continue;
         const std::filesystem::path folder = menu.session.directory() / "disk";
         EXPECT_EQ(ReadWhole(folder / "SAVE.TXT"), "old text\r\n");
         EXPECT_FALSE(std::filesystem::exists(folder / "NEW.TXT"));
