@@ -164,6 +164,12 @@ class SmallDisk {
         const std::string block(1024, 'f');
         while (filler.write(block.data(), block.size())) filler.flush();
     }
+    // Whether the system lets the test mount one (root only).
+    static bool Possible() {
+        if (::geteuid() != 0) return false;
+        TempDirectory probe;
+        return SmallDisk(probe.path() / "disk").Mounted();
+    }
     bool MakeReadOnly() {
         return ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
     }
@@ -191,11 +197,7 @@ TEST(HostileConditions, ASaveToAFullOrReadOnlyDiskLeavesTheFilesAsTheyWere) {
         {"read-only, appending", true, "disk/SAVE.TXT", "y"},
         {"read-only, a new file", true, "disk/NEW.TXT", ""},
     };
-    // A small disk of the test's own where the system lets root mount one.
-    const bool ownDisk = ::geteuid() == 0 && [] {
-        TempDirectory probe;
-        return SmallDisk(probe.path() / "disk").Mounted();
-    }();
+    const bool ownDisk = SmallDisk::Possible();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::optional<SmallDisk> disk;
@@ -237,6 +239,43 @@ TEST(HostileConditions, ASaveToAFullOrReadOnlyDiskLeavesTheFilesAsTheyWere) {
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"SAVE.TXT", "filler"}));
+    }
+}
+
+// A settings file on a full or a read-only disk (MENU.DAT links to it) is kept as it
+// was when an option changes, the reader is told, and nothing is left beside it.
+TEST(HostileConditions, ASettingsRewriteOnAFullOrReadOnlyDiskKeepsTheFile) {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    if (!SmallDisk::Possible()) GTEST_SKIP() << "no file system can be mounted here";
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "full");
+        std::optional<SmallDisk> disk;
+        std::string before;
+        MenuSession menu([&](const std::filesystem::path& directory) {
+            disk.emplace(directory / "disk");
+            std::filesystem::copy_file(directory / "MENU.DAT", directory / "disk" / "MENU.DAT");
+            std::filesystem::remove(directory / "MENU.DAT");
+            std::filesystem::create_symlink("disk/MENU.DAT", directory / "MENU.DAT");
+            before = ReadWhole(directory / "disk" / "MENU.DAT");
+            disk->Fill();
+            if (readOnly) {
+                ASSERT_TRUE(disk->MakeReadOnly());
+            }
+        });
+        TmuxTerminal& terminal = menu.terminal();
+        for (const char* key : {"o", "End", "Up", "Enter"}) terminal.SendKey(key);  // spelling
+        ASSERT_TRUE(terminal.WaitForText("Settings could not be saved! <ANY KEY> to continue"))
+            << terminal.Dump();
+        terminal.SendKey("Space");
+        ASSERT_TRUE(terminal.WaitForText("<Esc>   Find   Information")) << terminal.Dump();
+        EXPECT_TRUE(menu.Quit()) << terminal.Dump();
+        const std::filesystem::path folder = menu.session.directory() / "disk";
+        EXPECT_EQ(ReadWhole(folder / "MENU.DAT"), before);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"MENU.DAT", "filler"}));
     }
 }
 
