@@ -132,6 +132,7 @@ struct NcursesTerminal::Screen {
     void ShowEnlargeLine();
     void Update();
     void GiveBackTerminal();
+    void GiveBackCursorShape();
 
     termios savedModes = CurrentModes();  // before curses changes them
     TerminalGuard guard;                  // before curses, which leaves set handlers alone
@@ -308,6 +309,13 @@ void NcursesTerminal::Screen::GiveBackTerminal() {
     if (session.Ended()) return;
     session.End();
     guard.DisarmCrashRestore();
+    GiveBackCursorShape();
+}
+
+// After curses has left the full screen: the terminal's own cursor, written straight
+// to it as the underline was. The underline goes out again once the cursor is next
+// shown.
+void NcursesTerminal::Screen::GiveBackCursorShape() {
     if (cursorShapeSent) WriteAllBytes(STDOUT_FILENO, cursorShapeReset);
     cursorShapeSent = cursorShapeShown = false;
 }
@@ -336,11 +344,8 @@ void NcursesTerminal::Screen::Resize() {
 // screen again, at the size the terminal has then.
 void NcursesTerminal::Screen::Suspend(bool wholeJob) {
     if (session.Ended()) return;
-    if (cursorShapeSent) {
-        putp(WithoutPadding(cursorShapeReset).c_str());
-        cursorShapeSent = false;
-    }
     endwin();
+    GiveBackCursorShape();
     guard.StopUntilContinued(wholeJob);
     // endwin put the keypad back to local mode; the next update restores the rest.
     keypad(stdscr, TRUE);

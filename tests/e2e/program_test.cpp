@@ -176,8 +176,11 @@ std::string CursorPlace(TmuxTerminal& terminal) {
 
 // Suspends the reader (typed Ctrl+Z, or a SIGTSTP from outside), checks that the
 // terminal is the shell's again, and brings it back with fg: the screen must come back
-// cell for cell, with the cursor where it was.
-void SuspendAndResume(ShellSession& shell, const std::string& shellModes, bool typed) {
+// cell for cell, with the cursor where it was. The terminal's `output` says that the
+// shell had its own cursor shape while the reader was stopped, and that a cursor shown
+// again is an underline again.
+void SuspendAndResume(ShellSession& shell, const std::string& shellModes, bool typed,
+                      const fs::path& output) {
     TmuxTerminal& terminal = shell.terminal();
     const std::string screen = SettledScreen(terminal);
     const std::string cursor = CursorPlace(terminal);
@@ -188,6 +191,17 @@ void SuspendAndResume(ShellSession& shell, const std::string& shellModes, bool t
     }
     ASSERT_TRUE(terminal.WaitForText("Stopped")) << terminal.Dump();
     EXPECT_EQ(terminal.Format("#{alternate_on},#{cursor_flag},#{keypad_cursor_flag}"), "0,1,0");
+    std::string sent;
+    EXPECT_TRUE(terminal.WaitFor([&](const std::vector<std::string>&) {
+        sent = ReadWhole(output);
+        const std::size_t end = sent.rfind(FullScreenEnd);
+        return end != std::string::npos && sent.find("Stopped", end) != std::string::npos;
+    }));
+    const auto [shape, at] = LastCursorShape(sent);
+    if (!shape.empty()) {  // once an underline was sent, the shell has its own cursor back
+        EXPECT_EQ(shape, OwnCursor);
+        EXPECT_LT(sent.rfind(FullScreenEnd), at);
+    }
     EXPECT_EQ(shell.TerminalModes("modes-stopped"), shellModes);
     shell.Run("clear");
     shell.Type("fg");
@@ -196,6 +210,11 @@ void SuspendAndResume(ShellSession& shell, const std::string& shellModes, bool t
     })) << terminal.Dump();
     EXPECT_EQ(CursorPlace(terminal), cursor);
     EXPECT_EQ(terminal.Format("#{alternate_on},#{keypad_cursor_flag}"), "1,1");
+    if (cursor != "hidden") {
+        EXPECT_TRUE(terminal.WaitFor([&](const std::vector<std::string>&) {
+            return LastCursorShape(ReadWhole(output)).first == UnderlineCursor;
+        })) << "no underline after fg";
+    }
 }
 
 TEST(ProgramJobControl, SuspendGivesTheTerminalBackAndFgRestoresTheExactScreen) {
@@ -203,27 +222,29 @@ TEST(ProgramJobControl, SuspendGivesTheTerminalBackAndFgRestoresTheExactScreen) 
     ShellSession shell;
     WriteCollection(shell.directory());
     const std::string shellModes = shell.TerminalModes("modes-before");
-    shell.Type(Program);
     TmuxTerminal& terminal = shell.terminal();
+    const fs::path output = shell.directory() / "output";
+    terminal.RecordOutput(output);
+    shell.Type(Program);
     ASSERT_TRUE(terminal.WaitForText("Item 2")) << terminal.Dump();
 
     terminal.SendKey("Down");
-    SuspendAndResume(shell, shellModes, true);  // the menu, highlight on item 2
-    terminal.SendKey("Up");                     // keys go on where they were
+    SuspendAndResume(shell, shellModes, true, output);  // the menu, highlight on item 2
+    terminal.SendKey("Up");                             // keys go on where they were
     terminal.SendKey("Enter");
     ASSERT_TRUE(terminal.WaitForText("Hello from the first document")) << terminal.Dump();
-    SuspendAndResume(shell, shellModes, false);  // the viewer, by a signal from outside
+    SuspendAndResume(shell, shellModes, false, output);  // the viewer, by a signal from outside
     terminal.SendKey("f");
     ASSERT_TRUE(terminal.WaitForText("Text to find")) << terminal.Dump();
     terminal.SendText("fir");
-    SuspendAndResume(shell, shellModes, true);  // a field with the cursor shown
+    SuspendAndResume(shell, shellModes, true, output);  // a field with the cursor shown
     terminal.SendText("st");
     terminal.SendKey("Enter");
     terminal.SendKey("Escape");
     ASSERT_TRUE(terminal.WaitForText("Item 2")) << terminal.Dump();
     terminal.SendKey("Escape");
     ASSERT_TRUE(terminal.WaitForText("Are you sure you want to quit?")) << terminal.Dump();
-    SuspendAndResume(shell, shellModes, true);  // a question
+    SuspendAndResume(shell, shellModes, true, output);  // a question
     terminal.SendKey("y");
     ASSERT_TRUE(terminal.WaitFor([](const std::vector<std::string>& lines) {
         return lines.size() >= 25 && lines[22].find("Press <F10>") != std::string::npos &&

@@ -122,21 +122,6 @@ TEST(ReadingInATerminal, FindShowsTheWordBlinkingInItsColours) {
         << terminal.Dump();
 }
 
-// What tmux-256color sets the cursor shape with: Ss with 3 (a blinking underline) and
-// Se (the terminal's own cursor), and the end of the full screen (rmcup).
-constexpr std::string_view UnderlineCursor = "\x1b[3 q";
-constexpr std::string_view OwnCursor = "\x1b[2 q";
-constexpr std::string_view FullScreenEnd = "\x1b[?1049l";
-
-// The last cursor shape the program sent, at its place in the output.
-std::pair<std::string_view, std::size_t> LastShape(const std::string& output) {
-    const std::size_t underline = output.rfind(UnderlineCursor);
-    const std::size_t own = output.rfind(OwnCursor);
-    if (own != std::string::npos && (underline == std::string::npos || own > underline))
-        return {OwnCursor, own};
-    return {underline == std::string::npos ? "" : UnderlineCursor, underline};
-}
-
 // The cursor is an underline while a field shows it, sent in order with the rest of
 // the output; when the program ends, by a quit or by a signal, the terminal's own
 // cursor is back after the full screen has ended.
@@ -153,7 +138,7 @@ TEST(ReadingInATerminal, TheCursorIsAnUnderlineInAFieldAndTheTerminalsOwnAtTheEn
         terminal.SendKey("f");
         ASSERT_TRUE(terminal.WaitForText("Text to find")) << terminal.Dump();
         EXPECT_TRUE(terminal.WaitFor([&](const std::vector<std::string>&) {
-            return LastShape(ReadWhole(output)).first == UnderlineCursor;
+            return LastCursorShape(ReadWhole(output)).first == UnderlineCursor;
         })) << "no underline while the field shows the cursor";
         EXPECT_EQ(terminal.Format("#{cursor_flag}"), "1");
 
@@ -171,7 +156,7 @@ TEST(ReadingInATerminal, TheCursorIsAnUnderlineInAFieldAndTheTerminalsOwnAtTheEn
             return ReadWhole(output).find("[exit ") != std::string::npos;
         }));
         const std::string sent = ReadWhole(output);
-        const auto [shape, at] = LastShape(sent);
+        const auto [shape, at] = LastCursorShape(sent);
         EXPECT_EQ(shape, OwnCursor);
         EXPECT_LT(sent.rfind(FullScreenEnd), at);
     }

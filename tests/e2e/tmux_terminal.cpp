@@ -176,6 +176,14 @@ std::string CellText(const ScreenRowCells& row, int column, int length) {
     return text;
 }
 
+std::pair<std::string_view, std::size_t> LastCursorShape(const std::string& output) {
+    const std::size_t underline = output.rfind(UnderlineCursor);
+    const std::size_t own = output.rfind(OwnCursor);
+    if (own != std::string::npos && (underline == std::string::npos || own > underline))
+        return {OwnCursor, own};
+    return {underline == std::string::npos ? "" : UnderlineCursor, underline};
+}
+
 std::string ReadWhole(const std::filesystem::path& path) {
     std::ifstream file(path);
     std::stringstream text;

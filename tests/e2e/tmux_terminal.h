@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "test_collection.h"
@@ -108,6 +110,16 @@ class ReaderSession {
   private:
     TmuxTerminal terminal_;
 };
+
+// What tmux-256color sets the cursor shape with: Ss with 3 (a blinking underline) and
+// Se (the terminal's own cursor); and the end of the full screen (rmcup).
+constexpr std::string_view UnderlineCursor = "\x1b[3 q";
+constexpr std::string_view OwnCursor = "\x1b[2 q";
+constexpr std::string_view FullScreenEnd = "\x1b[?1049l";
+
+// The last cursor shape in a program's output (UnderlineCursor, OwnCursor, or empty)
+// and where it stands.
+std::pair<std::string_view, std::size_t> LastCursorShape(const std::string& output);
 
 // The whole content of a file, empty when there is none.
 std::string ReadWhole(const std::filesystem::path& path);
