@@ -43,7 +43,7 @@ bool ProcessRuns(int pid) {
 }
 
 TEST(HostileConditions, ASignalDuringAPrintThatLpDoesNotTakeEndsTheReader) {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    VELLUMARK_REQUIRE_TMUX();
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(sigabbrev_np(signal));
         TempDirectory lpFolder;
@@ -98,7 +98,7 @@ struct MenuSession {
 // A document that is a FIFO or a folder counts as missing, and the reader stays
 // answerable: Esc leaves the prompt and a signal ends it.
 TEST(HostileConditions, ADocumentThatIsAFifoOrAFolderAsksForTheDisk) {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    VELLUMARK_REQUIRE_TMUX();
     const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
         {"a FIFO", [](const auto& path) { ::mkfifo(path.c_str(), 0600); }},
         {"a folder", [](const auto& path) { std::filesystem::create_directory(path); }},
@@ -122,7 +122,7 @@ TEST(HostileConditions, ADocumentThatIsAFifoOrAFolderAsksForTheDisk) {
 // A document cut short while it is shown: every move stays inside what is left, and the
 // reader goes on.
 TEST(HostileConditions, ADocumentCutShortWhileShownPagesInsideWhatIsLeft) {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    VELLUMARK_REQUIRE_TMUX();
     MenuSession menu([](const auto& directory) { WriteLongDocument(directory, 1); });
     TmuxTerminal& terminal = menu.terminal();
     terminal.SendKey("Enter");
@@ -183,7 +183,7 @@ class SmallDisk {
 // was, and a new file is not made; where no disk can be mounted (without root) the full
 // device stands in for the disk.
 TEST(HostileConditions, ASaveToAFullOrReadOnlyDiskLeavesTheFilesAsTheyWere) {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    VELLUMARK_REQUIRE_TMUX();
     struct Case {
         const char* what;
         bool readOnly;
@@ -245,7 +245,7 @@ TEST(HostileConditions, ASaveToAFullOrReadOnlyDiskLeavesTheFilesAsTheyWere) {
 // A settings file on a full or a read-only disk (MENU.DAT links to it) is kept as it
 // was when an option changes, the reader is told, and nothing is left beside it.
 TEST(HostileConditions, ASettingsRewriteOnAFullOrReadOnlyDiskKeepsTheFile) {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    VELLUMARK_REQUIRE_TMUX();
     if (!SmallDisk::Possible()) GTEST_SKIP() << "no file system can be mounted here";
     for (const bool readOnly : {false, true}) {
         SCOPED_TRACE(readOnly ? "read-only" : "full");

@@ -126,7 +126,7 @@ TEST(ReadingInATerminal, FindShowsTheWordBlinkingInItsColours) {
 // the output; when the program ends, by a quit or by a signal, the terminal's own
 // cursor is back after the full screen has ended.
 TEST(ReadingInATerminal, TheCursorIsAnUnderlineInAFieldAndTheTerminalsOwnAtTheEnd) {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    VELLUMARK_REQUIRE_TMUX();
     for (const bool bySignal : {false, true}) {
         SCOPED_TRACE(bySignal ? "ended by SIGTERM" : "quit");
         ReaderSession session(3);
