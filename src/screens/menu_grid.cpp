@@ -153,38 +153,40 @@ void HighlightSelectedItem(Reader& reader) {
     WriteItemAtCursor(reader, reader.SelectedItem, reader.settings.HighlightBarColours);
 }
 
+bool MoveAllowed(int count, MenuMove move) {
+    const bool across = move == MenuMove::Right || move == MenuMove::Left;
+    return count > 0 && !(across && count <= 17);
+}
+
+int MovedSelection(const MenuLayout& layout, int count, int selected, MenuMove move) {
+    switch (move) {
+        case MenuMove::Back:
+            return selected == 1 ? count : selected - 1;
+        case MenuMove::On:
+            return selected == count ? 1 : selected + 1;
+        case MenuMove::Right:
+            return ItemToTheRight(layout, count, selected);
+        case MenuMove::Left:
+            return ItemToTheLeft(layout, count, selected);
+        case MenuMove::First:
+            return 1;
+        case MenuMove::Last:
+            return count;
+    }
+    return selected;
+}
+
 void MoveHighlight(Reader& reader, MenuMove move) {
     Console& console = reader.console;
     const int count = ShownItemCount(reader.settings);
-    const bool across = move == MenuMove::Right || move == MenuMove::Left;
-    if (count == 0 || (across && count <= 17)) {
+    if (!MoveAllowed(count, move)) {
         console.BeepInvalid();
         return;
     }
     console.BeepMove();
 
     const int previous = reader.SelectedItem;
-    int selected = previous;
-    switch (move) {
-        case MenuMove::Back:
-            selected = previous == 1 ? count : previous - 1;
-            break;
-        case MenuMove::On:
-            selected = previous == count ? 1 : previous + 1;
-            break;
-        case MenuMove::Right:
-            selected = ItemToTheRight(reader.layout, count, previous);
-            break;
-        case MenuMove::Left:
-            selected = ItemToTheLeft(reader.layout, count, previous);
-            break;
-        case MenuMove::First:
-            selected = 1;
-            break;
-        case MenuMove::Last:
-            selected = count;
-            break;
-    }
+    const int selected = MovedSelection(reader.layout, count, previous, move);
     reader.SelectedItem = static_cast<std::uint16_t>(selected);
 
     if (move == MenuMove::First || move == MenuMove::Last) {

@@ -21,6 +21,13 @@ void HighlightSelectedItem(Reader& reader);
 // The highlight movements of the menu loop.
 enum class MenuMove { Back, On, Right, Left, First, Last };
 
+// Whether a move is made at all: an empty menu has none, and a menu of one column
+// (17 items or fewer) refuses Right and Left.
+bool MoveAllowed(int count, MenuMove move);
+// The item a move selects from `selected` in a menu of `count` items laid out as
+// `layout`, wrapping around at both ends; the move must be allowed.
+int MovedSelection(const MenuLayout& layout, int count, int selected, MenuMove move);
+
 // Moves the highlight with its tone and repaints the items it touched.
 void MoveHighlight(Reader& reader, MenuMove move);
 

@@ -7,7 +7,6 @@
 namespace vellumark {
 namespace {
 
-constexpr int FirstPageRow = 4;
 constexpr char Blank = ' ';
 
 // The colour pair a line of a given LineCode is drawn in; codes outside the table draw
@@ -34,10 +33,6 @@ std::optional<ColourPair> LineColours(std::int16_t code, const Settings& setting
         default:
             return std::nullopt;
     }
-}
-
-bool TakesExtraRow(std::int16_t code) {
-    return code == 10 || code == 30 || code == 35;
 }
 
 std::size_t LeadingBlanks(std::string_view text) {
@@ -86,8 +81,7 @@ void StoreWriteCentred(Console& console, int row, std::string_view text, ColourP
 
 void DrawPage(Console& console, Document& document, const Settings& settings,
               const SearchState& search) {
-    int row = FirstPageRow;
-    while (document.ReadNext()) {
+    ForEachPageLine(document, [&](int row) {
         const std::int16_t code = document.LineCode();
         const std::string_view text = document.Text();
         const std::size_t indent = LeadingBlanks(text);
@@ -96,13 +90,13 @@ void DrawPage(Console& console, Document& document, const Settings& settings,
             console.WriteAt(static_cast<int>(indent) + 3, row, line, colours->foreground,
                             colours->background);
         }
-        if (TakesExtraRow(code)) ++row;
         if (search.FoundFlag == 1 && UpperCasePosition(search.SearchMatch, text) > 0) {
-            HighlightFoundText(console, document.Record(), settings, search.SearchMatch, row);
+            // HighlightFoundText takes the row counter, which has already counted the
+            // extra row of a line that takes one.
+            HighlightFoundText(console, document.Record(), settings, search.SearchMatch,
+                               TakesExtraRow(code) ? row + 1 : row);
         }
-        ++row;
-        if (IsPageEnd(code)) break;
-    }
+    });
 }
 
 void HighlightFoundText(Console& console, const TextRecord& record, const Settings& settings,

@@ -10,6 +10,26 @@
 
 namespace vellumark {
 
+// Lines of LineCode 10, 30 and 35 leave an empty row below them.
+constexpr bool TakesExtraRow(std::int16_t code) {
+    return code == 10 || code == 30 || code == 35;
+}
+
+// Reads one page from the document's position through its page-end record (or the end
+// of the file) and calls visit(row) for each record read, with the record in the
+// document's buffer and `row` the screen row its text stands on, from row 4 down.
+// Leaves the position at the first record of the next page.
+template <typename Visit>
+void ForEachPageLine(Document& document, Visit visit) {
+    int row = 4;
+    while (document.ReadNext()) {
+        const std::int16_t code = document.LineCode();
+        visit(row);
+        row += TakesExtraRow(code) ? 2 : 1;
+        if (IsPageEnd(code)) break;
+    }
+}
+
 // Draws one page from the document's position through its page-end record onto the
 // screen, leaving the position at the first record of the next page.
 void DrawPage(Console& console, Document& document, const Settings& settings,
