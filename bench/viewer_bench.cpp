@@ -22,6 +22,7 @@
 
 #include "data/document_locating.h"
 #include "data/document_opening.h"
+#include "ports/headless.h"
 #include "state/reader.h"
 #include "viewer/page_rendering.h"
 #include "viewer/viewer.h"
@@ -45,26 +46,6 @@ constexpr double PlusRecords = (PagesPerSection - 1) * RecordsPerPage + 1 + Reco
 // pages read forward in between.
 constexpr double MinusRecords = PagesPerSection * (2 * RecordsPerPage + 1) +
                                 (PagesPerSection - 1) * RecordsPerPage + RecordsPerPage;
-
-class NullTerminal final : public Terminal {
-  public:
-    void Present(const ScreenImage&, const CursorState&) override {}
-    std::uint8_t ReadKeyByte() override { throw std::runtime_error("no keys in the benchmark"); }
-    bool KeyWaiting() override { return false; }
-    void DiscardPendingKeys() override {}
-    void RingBell() override {}
-    void Pause(int) override {}
-};
-
-class SilentTones final : public ToneDevice {
-  public:
-    bool Play(int, int) override { return false; }
-};
-
-class FixedYear final : public Clock {
-  public:
-    int CurrentYear() const override { return 2026; }
-};
 
 // A folder of its own under the temporary directory, removed at the end.
 class ScratchDirectory {
@@ -147,9 +128,9 @@ class ViewerRig {
 
   private:
     ScratchDirectory directory_;
-    NullTerminal terminal_;
-    SilentTones tones_;
-    FixedYear clock_;
+    HeadlessTerminal terminal_;
+    NoToneDevice tones_;
+    FixedYearClock clock_{2026};
     Reader reader_;
 };
 
