@@ -18,17 +18,27 @@ set(LAYER_src/search viewer screens state data console text ports)
 set(LAYER_src/output screens state data console text ports ${FILE_WRITES})
 set(LAYER_src/options output screens state data console text ports)
 set(LAYER_src/shell options output search viewer screens state data console text ports system)
-set(LAYER_tools data text ${FILE_WRITES})
+set(LAYER_tools data text ${FILE_WRITES} web/web_export.h)
+# The web export draws the reader's own screens headless: the commands' layers, no
+# terminal.
+set(LAYER_tools/web search viewer screens state data console text ports)
 
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
 
 set(failures "")
-foreach(layer src/text src/ports src/system src/console src/data src/state src/screens src/viewer
-              src/search src/output src/options src/shell tools)
+set(LAYERS src/text src/ports src/system src/console src/data src/state src/screens src/viewer
+           src/search src/output src/options src/shell tools tools/web)
+foreach(layer ${LAYERS})
   get_filename_component(own ${layer} NAME)
   file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.cpp)
+  # A folder inside a layer that is a layer of its own is checked as that layer.
+  foreach(inner ${LAYERS})
+    if(inner MATCHES "^${layer}/")
+      list(FILTER sources EXCLUDE REGEX "^${inner}/")
+    endif()
+  endforeach()
   foreach(source ${sources})
     file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line ${includes})

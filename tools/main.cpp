@@ -1,6 +1,8 @@
 // vellumark-build: compiles a collection's source folder into MENU.DAT and its numbered
-// document files, and turns a collection back into source.
+// document files, turns a collection back into source, and publishes a collection as a
+// web site.
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -8,18 +10,25 @@
 #include <vector>
 
 #include "collection_build.h"
+#include "web/web_export.h"
 
 namespace {
 
 constexpr const char* Usage =
     "Usage: vellumark-build compile SOURCE_DIR OUTPUT_DIR\n"
     "       vellumark-build decompile COLLECTION_DIR SOURCE_DIR\n"
+    "       vellumark-build export-html COLLECTION_DIR OUTPUT_DIR\n"
     "\n"
-    "  compile    Compile the source folder (collection.txt, items.txt, information.txt,\n"
-    "             distribution.txt and the item documents) into MENU.DAT and 1.DAT,\n"
-    "             2.DAT ... in OUTPUT_DIR. Nothing is written when the source has errors.\n"
-    "  decompile  Turn MENU.DAT and its documents back into source files in SOURCE_DIR,\n"
-    "             which must be new or empty.\n"
+    "  compile      Compile the source folder (collection.txt, items.txt,\n"
+    "               information.txt, distribution.txt and the item documents) into\n"
+    "               MENU.DAT and 1.DAT, 2.DAT ... in OUTPUT_DIR. Nothing is written when\n"
+    "               the source has errors.\n"
+    "  decompile    Turn MENU.DAT and its documents back into source files in\n"
+    "               SOURCE_DIR, which must be new or empty.\n"
+    "  export-html  Publish a compiled collection (MENU.DAT and its documents) as a\n"
+    "               static web site in OUTPUT_DIR: index.html shows the menu screen,\n"
+    "               1.html, 2.html ... the documents, read with the reader's keys in\n"
+    "               any browser, from the file system or from a web server.\n"
     "\n"
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n"
@@ -42,6 +51,15 @@ std::string Shown(const std::filesystem::path& base, vellumark::Diagnostic diagn
     return diagnostic.Text();
 }
 
+// The year of the local date, which the web export puts into the footers as the reader
+// does at start-up.
+int CurrentYear() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_year + 1900;
+}
+
 bool IsEmptyOrMissing(const std::filesystem::path& directory) {
     std::error_code error;
     if (!std::filesystem::exists(directory, error)) return true;
@@ -55,6 +73,8 @@ int Run(std::string_view command, const std::filesystem::path& from,
         vellumark::BuildOutput output;
         if (command == "compile") {
             output = vellumark::CompileCollection(from);
+        } else if (command == "export-html") {
+            output = vellumark::ExportWebSite(from, CurrentYear());
         } else {
             if (!IsEmptyOrMissing(to)) {
                 PrintLine(to.string() +
@@ -107,13 +127,14 @@ int main(int argc, char** argv) {
             return UsageError("unknown option '" + argument + "'");
         }
     }
-    if (operands.empty()) return UsageError("no command: compile or decompile");
+    if (operands.empty()) return UsageError("no command: compile, decompile or export-html");
     const std::string& command = operands.front();
-    if (command != "compile" && command != "decompile") {
-        return UsageError("unknown command '" + command + "': compile or decompile");
+    if (command != "compile" && command != "decompile" && command != "export-html") {
+        return UsageError("unknown command '" + command + "': compile, decompile or export-html");
     }
-    const char* folders =
-        command == "compile" ? "SOURCE_DIR and OUTPUT_DIR" : "COLLECTION_DIR and SOURCE_DIR";
+    const char* folders = command == "compile"     ? "SOURCE_DIR and OUTPUT_DIR"
+                          : command == "decompile" ? "COLLECTION_DIR and SOURCE_DIR"
+                                                   : "COLLECTION_DIR and OUTPUT_DIR";
     if (operands.size() != 3) {
         return UsageError(command + " takes two folders, " + folders + ", not " +
                           std::to_string(operands.size() - 1));

@@ -25,12 +25,12 @@ TEST(BuildProgram, AnswersHelpAndVersionAndRefusesABadCommandLineInOneLine) {
         {{"-h"}, 0, "Usage: vellumark-build compile SOURCE_DIR OUTPUT_DIR\n", ""},
         {{"--version"}, 0, "vellumark-build 1.0\n", ""},
         {{"-V"}, 0, "vellumark-build 1.0\n", ""},
-        {{}, 2, "", "vellumark-build: no command: compile or decompile\n"},
+        {{}, 2, "", "vellumark-build: no command: compile, decompile or export-html\n"},
         {{"--bogus"}, 2, "", "vellumark-build: unknown option '--bogus'\n"},
         {{"build", "a", "b"},
          2,
          "",
-         "vellumark-build: unknown command 'build': compile or decompile\n"},
+         "vellumark-build: unknown command 'build': compile, decompile or export-html\n"},
         {{"compile", "a"},
          2,
          "",
@@ -39,6 +39,10 @@ TEST(BuildProgram, AnswersHelpAndVersionAndRefusesABadCommandLineInOneLine) {
          2,
          "",
          "vellumark-build: decompile takes two folders, COLLECTION_DIR and SOURCE_DIR, not 3\n"},
+        {{"export-html", "a"},
+         2,
+         "",
+         "vellumark-build: export-html takes two folders, COLLECTION_DIR and OUTPUT_DIR, not 1\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> command{Program};
