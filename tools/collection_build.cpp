@@ -13,6 +13,7 @@
 #include "data/settings_file.h"
 #include "document_source.h"
 #include "settings_source.h"
+#include "text/code_page_437.h"
 
 namespace vellumark {
 namespace {

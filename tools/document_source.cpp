@@ -5,6 +5,7 @@
 
 #include "data/document.h"
 #include "settings_source.h"
+#include "text/code_page_437.h"
 
 namespace vellumark {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "data/settings_fields.h"
 #include "data/settings_file.h"
+#include "text/code_page_437.h"
 
 namespace vellumark {
 namespace {

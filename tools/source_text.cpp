@@ -109,12 +109,6 @@ std::string Utf8ToCp437(std::string_view utf8, const SourcePlace& place, TextUse
     return bytes;
 }
 
-std::string Cp437ToUtf8(std::string_view cp437) {
-    std::string text;
-    for (const char byte : cp437) AppendUtf8(text, Cp437ToUnicode(static_cast<std::uint8_t>(byte)));
-    return text;
-}
-
 std::string_view TrimBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};

@@ -81,9 +81,6 @@ enum class TextUse {
 // control character or bad UTF-8 is an error naming the place and the column.
 std::string Utf8ToCp437(std::string_view utf8, const SourcePlace& place, TextUse use);
 
-// The UTF-8 text of code page 437 bytes; byte 0 becomes a blank.
-std::string Cp437ToUtf8(std::string_view cp437);
-
 // Blanks and tabs removed at both ends.
 std::string_view TrimBlanks(std::string_view text);
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ports/printer_device.h"
+#include "output/text_form.h"
 
 namespace vellumark {
 

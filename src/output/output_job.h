@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "data/document.h"
-#include "ports/printer_device.h"
+#include "output/text_form.h"
 #include "state/reader.h"
 
 namespace vellumark {

@@ -6,6 +6,7 @@
 #include "output/output_job.h"
 #include "output/output_screens.h"
 #include "screens/screen_writes.h"
+#include "text/code_page_437.h"
 
 namespace vellumark {
 namespace {
@@ -71,19 +72,34 @@ void PrintFailedDialog(Reader& reader) {
     ShowFailureBox(reader, {20, 41, "Print failed! <ANY KEY> to continue"});
 }
 
+// Stands in for a reader without a printer: no job starts on it.
+PrinterDevice& NoPrinter() {
+    class MissingPrinter final : public PrinterDevice {
+        bool Open(std::string_view) override { return false; }
+        bool Write(std::string_view) override { return false; }
+        bool Close() override { return false; }
+    };
+    static MissingPrinter missing;
+    return missing;
+}
+
 // One print job on the reader's printer. The printer is closed however the job ends.
 class PrintJob {
   public:
-    explicit PrintJob(Reader& reader) : reader_(reader), printer_(reader.printer) {}
+    explicit PrintJob(Reader& reader)
+        : reader_(reader),
+          printer_(reader.printer != nullptr ? *reader.printer : NoPrinter()),
+          lines_(printer_, reader.textForm) {}
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
     ~PrintJob() {
-        if (open_) printer_->Close();
+        if (open_) printer_.Close();
     }
 
-    // Opens the printer output and shows the job under way on line 24.
+    // Opens the printer output under the document's title and shows the job under way
+    // on line 24.
     bool Start(std::int16_t sheetLineCount) {
-        open_ = printer_ != nullptr && printer_->Open();
+        open_ = printer_.Open(Cp437ToUtf8(reader_.viewer.DocumentTitle));
         if (!open_) return false;
         reader_.console.RestoreScreen(StoreId::Store3);
         SheetLineCount = sheetLineCount;
@@ -93,7 +109,7 @@ class PrintJob {
 
     bool WriteTitle() {
         Count(2);
-        return vellumark::WriteTitle(reader_.document, *printer_);
+        return vellumark::WriteTitle(reader_.document, lines_);
     }
 
     // A body record by the paper rules, then the sheet test. With `separatorAfterMark`
@@ -101,10 +117,10 @@ class PrintJob {
     JobEnd PrintRecord(std::string_view text, std::int16_t code, bool separatorAfterMark) {
         const PaperText paper = PreparePaperText(text);
         const RecordLayout layout = PaperLayout(code, paper.text);
-        if (!WriteRecordLines(*printer_, paper.text, layout)) return JobEnd::Failed;
+        if (!WriteRecordLines(lines_, paper.text, layout)) return JobEnd::Failed;
         Count(layout.countedLines);
         if (separatorAfterMark && paper.heldSeparatorMark) {
-            if (!WriteSeparatorBlock(*printer_)) return JobEnd::Failed;
+            if (!WriteSeparatorBlock(lines_)) return JobEnd::Failed;
             Count(2);
         }
         return SheetTest();
@@ -113,10 +129,10 @@ class PrintJob {
     // Closes the output: the job ends as `end` says, or failed when the close fails.
     JobEnd Finish(JobEnd end) {
         open_ = false;
-        return printer_->Close() ? end : JobEnd::Failed;
+        return printer_.Close() ? end : JobEnd::Failed;
     }
 
-    PrinterDevice& Printer() { return *printer_; }
+    LineOutput& Lines() { return lines_; }
 
     std::int16_t SheetLineCount = 0;
 
@@ -140,7 +156,8 @@ class PrintJob {
     }
 
     Reader& reader_;
-    PrinterDevice* printer_;
+    PrinterDevice& printer_;
+    LineOutput lines_;
     bool open_ = false;
 };
 
@@ -161,8 +178,8 @@ JobEnd PrintAllPages(Reader& reader) {
             return job.PrintRecord(text, code, true);
         });
     return EndJob(job, body, [&] {
-        if (reader.viewer.HasSections == 0) return WriteSeparatorBlock(job.Printer());
-        return WriteRecordLines(job.Printer(), "", {false, 3, 0});
+        if (reader.viewer.HasSections == 0) return WriteSeparatorBlock(job.Lines());
+        return WriteRecordLines(job.Lines(), "", {false, 3, 0});
     });
 }
 
@@ -172,7 +189,7 @@ JobEnd PrintSection(Reader& reader) {
     PrintJob job(reader);
     bool goesOn = false;
     if (!job.Start(2) || !job.WriteTitle() ||
-        !WriteSectionStart(reader.document, job.Printer(), first, goesOn)) {
+        !WriteSectionStart(reader.document, job.Lines(), first, goesOn)) {
         return JobEnd::Failed;
     }
     JobEnd body = JobEnd::Completed;
@@ -182,7 +199,7 @@ JobEnd PrintSection(Reader& reader) {
                                      return job.PrintRecord(text, code, false);
                                  });
     }
-    return EndJob(job, body, [&job] { return WriteSeparatorBlock(job.Printer()); });
+    return EndJob(job, body, [&job] { return WriteSeparatorBlock(job.Lines()); });
 }
 
 JobEnd PrintChosenPart(Reader& reader) {

@@ -91,9 +91,9 @@ JobEnd OpeningFailure(const Reader& reader) {
     return reader.CancelFlag == 1 ? JobEnd::Cancelled : JobEnd::Failed;
 }
 
-JobEnd SaveRecord(SaveFile& file, std::string_view text, std::int16_t code) {
-    return WriteRecordLines(file, text, SaveFileLayout(code, text)) ? JobEnd::Completed
-                                                                    : JobEnd::Failed;
+JobEnd SaveRecord(LineOutput& lines, std::string_view text, std::int16_t code) {
+    return WriteRecordLines(lines, text, SaveFileLayout(code, text)) ? JobEnd::Completed
+                                                                     : JobEnd::Failed;
 }
 
 JobEnd FinishSave(SaveFile& file, JobEnd body) {
@@ -107,16 +107,17 @@ JobEnd WriteSaveFile(Reader& reader, std::int32_t first) {
     Document& document = reader.document;
     SaveFile file;
     if (!OpenSaveFile(reader, file)) return OpeningFailure(reader);
+    LineOutput lines(file, reader.textForm);
     bool goesOn = true;
-    if (!WriteTitle(document, file) ||
-        (first != 0 && !WriteSectionStart(document, file, first, goesOn))) {
+    if (!WriteTitle(document, lines) ||
+        (first != 0 && !WriteSectionStart(document, lines, first, goesOn))) {
         return JobEnd::Failed;
     }
     JobEnd body = JobEnd::Completed;
     if (goesOn) {
         body = ForEachBodyRecord(document, first != 0,
-                                 [&file](std::string_view text, std::int16_t code) {
-                                     return SaveRecord(file, text, code);
+                                 [&lines](std::string_view text, std::int16_t code) {
+                                     return SaveRecord(lines, text, code);
                                  });
     }
     return FinishSave(file, body);

@@ -104,12 +104,12 @@ bool SaveFile::OpenForReplace(const std::filesystem::path& path) {
     return true;
 }
 
-bool SaveFile::WriteLine(std::string_view text) {
+bool SaveFile::Write(std::string_view bytes) {
     if (kind_ == Kind::Replacing) {
-        replacement_ += WithLineEnd(text);
+        replacement_ += bytes;
         return true;
     }
-    return fd_ >= 0 && WriteAllBytes(fd_, WithLineEnd(text));
+    return fd_ >= 0 && WriteAllBytes(fd_, bytes);
 }
 
 bool SaveFile::Close() {

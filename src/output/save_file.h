@@ -20,13 +20,13 @@ std::filesystem::path SaveFilePath(const std::filesystem::path& directory,
 // file.
 bool SaveFileExists(const std::filesystem::path& path);
 
-// The save file during one save, its lines ended by CR LF.
+// The save file during one save, written a line's bytes at a time.
 //
 // Appending writes after the existing text, from the first end-of-file mark (code 26) in
 // its last 128 bytes when it holds one. A save that does not complete leaves no trace:
 // an appended file is cut back to its old text (the mark written back), a new file is
 // removed again, and a replacement takes the old file's place only once it is complete.
-class SaveFile final : public LineOutput {
+class SaveFile final : public ByteOutput {
   public:
     SaveFile() = default;
     SaveFile(const SaveFile&) = delete;
@@ -36,7 +36,7 @@ class SaveFile final : public LineOutput {
 
     bool OpenForAppend(const std::filesystem::path& path);
     bool OpenForReplace(const std::filesystem::path& path);
-    bool WriteLine(std::string_view text) override;
+    bool Write(std::string_view bytes) override;
     // Completes the save; false when the text could not all be stored, and then the
     // save is undone.
     bool Close();

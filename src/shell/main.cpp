@@ -1,11 +1,13 @@
 // The Vellumark reader: opens the collection in the directory named on the command
 // line, or in the current directory.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "output/text_form.h"
 #include "screens/program_end.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
@@ -32,6 +34,7 @@ int RunProgram(const std::filesystem::path& directory) {
     LpPrinter printer;
     Reader reader(terminal, tones, clock, directory);
     reader.printer = &printer;
+    reader.textForm = TextFormFromSetting(std::getenv("VELLUMARK_DOS_TEXT"));
     try {
         RunReader(reader);
     } catch (const ProgramEnd& end) {

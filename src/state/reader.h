@@ -45,6 +45,8 @@ struct Reader {
     // The viewer keys of the commands above the viewer (search, print, save), tried
     // after the viewer's own keys; the shell binds them.
     std::span<const ViewerCommand> viewerCommands;
+    // How Print and Save write their lines; main takes it from VELLUMARK_DOS_TEXT.
+    TextForm textForm = TextForm::Utf8;
 };
 
 }  // namespace vellumark

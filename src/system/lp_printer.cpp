@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <string>
 #include <utility>
 
 #include "system/descriptor_writes.h"
@@ -53,10 +54,11 @@ class SpawnSetup {
                                         POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
     }
 
-    // Starts lp; the process id, or -1 when it cannot be started.
-    pid_t Start() {
+    // Starts `lp -t title`; the process id, or -1 when it cannot be started.
+    pid_t Start(std::string title) {
         char name[] = "lp";
-        char* arguments[] = {name, nullptr};
+        char titleOption[] = "-t";
+        char* arguments[] = {name, titleOption, title.data(), nullptr};
         pid_t child = -1;
         if (posix_spawnp(&child, name, &actions_, &attributes_, arguments, environ) != 0) {
             return -1;
@@ -125,7 +127,7 @@ LpPrinter::~LpPrinter() {
     if (child_ >= 0) EndChild(child_);
 }
 
-bool LpPrinter::Open() {
+bool LpPrinter::Open(std::string_view title) {
     Close();
     // A write to a pipe that lp has closed must come back as an error, not end the
     // reader. Nothing else the reader does relies on SIGPIPE.
@@ -139,7 +141,7 @@ bool LpPrinter::Open() {
         return false;
     }
     SpawnSetup setup;
-    if (setup.Prepare(ends[0])) child_ = setup.Start();
+    if (setup.Prepare(ends[0])) child_ = setup.Start(std::string(title));
     CloseDescriptor(ends[0]);
     if (child_ < 0) {
         CloseDescriptor(ends[1]);
@@ -149,10 +151,10 @@ bool LpPrinter::Open() {
     return true;
 }
 
-bool LpPrinter::WriteLine(std::string_view text) {
+bool LpPrinter::Write(std::string_view bytes) {
     AnswerTermination();
     const auto untilLpTakesMore = [](int fd) { return WaitUntilReady(fd, POLLOUT); };
-    const bool written = pipe_ >= 0 && WriteAllBytes(pipe_, WithLineEnd(text), untilLpTakesMore);
+    const bool written = pipe_ >= 0 && WriteAllBytes(pipe_, bytes, untilLpTakesMore);
     AnswerTermination();  // the write stopped for it
     return written;
 }

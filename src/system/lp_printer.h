@@ -2,16 +2,17 @@
 
 #include <sys/types.h>
 
+#include <string>
 #include <string_view>
 
 #include "ports/printer_device.h"
 
 namespace vellumark {
 
-// The system printer is the print spooler: opening "PRN" starts `lp` from PATH, without
-// a shell and without arguments (so the job goes to the default destination), and each
-// line goes to its standard input. Its own messages go nowhere, so that they cannot land
-// on the reader's screen.
+// The system printer is the print spooler: opening "PRN" starts `lp -t TITLE` from PATH,
+// without a shell (so the job goes to the destination lp chooses, under the document's
+// title), and each line goes to its standard input. Its own messages go nowhere, so that
+// they cannot land on the reader's screen.
 //
 // Open fails when lp cannot be started; a write fails when lp no longer reads (the
 // broken pipe is reported, never raised as a signal); Close fails when lp exits with a
@@ -26,8 +27,8 @@ class LpPrinter final : public PrinterDevice {
     LpPrinter& operator=(const LpPrinter&) = delete;
     ~LpPrinter() override;
 
-    bool Open() override;
-    bool WriteLine(std::string_view text) override;
+    bool Open(std::string_view title) override;
+    bool Write(std::string_view bytes) override;
     bool Close() override;
 
   private:

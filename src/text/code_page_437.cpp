@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "text/utf8.h"
+
 namespace vellumark {
 namespace {
 
@@ -60,6 +62,12 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t character) {
         std::lower_bound(table.begin(), table.end(), std::make_pair(character, std::uint8_t{0}));
     if (found == table.end() || found->first != character) return std::nullopt;
     return found->second;
+}
+
+std::string Cp437ToUtf8(std::string_view cp437) {
+    std::string text;
+    for (const char byte : cp437) AppendUtf8(text, Cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+    return text;
 }
 
 }  // namespace vellumark

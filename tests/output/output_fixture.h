@@ -13,8 +13,10 @@ constexpr int BarHighlightAttribute = 15 + 16 * 5;
 constexpr int BlinkingHotKeyAttribute = (4 + 128 + 16 * 7) % 256;
 
 // A reader with the viewer colours, a viewer frame of '.' cells and a capturing printer.
+// It prints and saves in the DOS form, whose bytes show the line rules most plainly.
 struct OutputFixture {
     OutputFixture() {
+        test.reader.textForm = TextForm::Dos;
         UseViewerColours(test.reader.settings);
         test.reader.settings.BarHighlightColours = {15, 5};
         test.reader.settings.ItemCount = 3;

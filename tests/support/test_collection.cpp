@@ -112,20 +112,21 @@ std::string ImageText(const ScreenImage& image, int column, int row, int length)
     return text;
 }
 
-bool CapturingPrinter::Open() {
+bool CapturingPrinter::Open(std::string_view jobTitle) {
     if (failOpen) return false;
+    title = jobTitle;
     ++opens;
     isOpen = true;
     writesInJob = 0;
     return true;
 }
 
-bool CapturingPrinter::WriteLine(std::string_view text) {
+bool CapturingPrinter::Write(std::string_view line) {
     if (onWrite) onWrite();
     if (!isOpen) return false;
     ++writesInJob;
     if (failFromWrite > 0 && writesInJob >= failFromWrite) return false;
-    bytes += WithLineEnd(text);
+    bytes += line;
     return true;
 }
 

@@ -53,11 +53,12 @@ std::string RecordBytes(const std::string& text, std::int16_t code);
 // the open, from the k-th write of a job on, or at the close.
 class CapturingPrinter final : public PrinterDevice {
   public:
-    bool Open() override;
-    bool WriteLine(std::string_view text) override;
+    bool Open(std::string_view title) override;
+    bool Write(std::string_view bytes) override;
     bool Close() override;
 
-    std::string bytes;  // every line accepted, each ended by CR LF
+    std::string bytes;  // every line accepted, as written
+    std::string title;  // the title of the last job opened
     bool failOpen = false;
     int failFromWrite = 0;  // 1-based within a job; 0: no write fails
     bool failClose = false;

@@ -61,23 +61,27 @@ bool NoChildLeft() {
     return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
 }
 
-TEST(LpPrinter, SendsTheJobToLpWithoutArgumentsAndWithCrLf) {
+TEST(LpPrinter, SendsTheBytesToLpUnderTheJobTitle) {
     TempDirectory out;
     const std::string dir = out.path().string();
-    FakeLp lp("echo \"$#\" > " + dir + "/arguments\n" +
+    FakeLp lp("for a in \"$@\"; do printf '[%s]' \"$a\"; done > " + dir + "/arguments\n" +
               "echo $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2) > " + dir + "/messages\n" +
               "cat > " + dir + "/job");
-    LpPrinter printer;
-    ASSERT_TRUE(printer.Open());
-    EXPECT_TRUE(printer.WriteLine("Title \xFE\xF9"));
-    EXPECT_TRUE(printer.WriteLine(""));
-    EXPECT_TRUE(printer.Close());
-    EXPECT_TRUE(NoChildLeft());
-    EXPECT_EQ(ReadRegularFile(out.path() / "job"), "Title \xFE\xF9\r\n\r\n");
-    EXPECT_EQ(ReadRegularFile(out.path() / "arguments"), "0\n");
-    // lp's own messages cannot reach the reader's screen.
-    EXPECT_EQ(ReadRegularFile(out.path() / "messages"), "/dev/null /dev/null\n");
-    EXPECT_FALSE(printer.WriteLine("after the close"));
+    // A title is one argument whatever it holds: blanks, quotes, a leading hyphen.
+    for (const std::string title : {"Guide \xE2\x94\x82 \"it's\"", "-d x; rm", ""}) {
+        SCOPED_TRACE(title);
+        LpPrinter printer;
+        ASSERT_TRUE(printer.Open(title));
+        EXPECT_TRUE(printer.Write("Title \xFE\xF9\r\n"));
+        EXPECT_TRUE(printer.Write("\n"));
+        EXPECT_TRUE(printer.Close());
+        EXPECT_TRUE(NoChildLeft());
+        EXPECT_EQ(ReadRegularFile(out.path() / "job"), "Title \xFE\xF9\r\n\n");
+        EXPECT_EQ(ReadRegularFile(out.path() / "arguments"), "[-t][" + title + "]");
+        // lp's own messages cannot reach the reader's screen.
+        EXPECT_EQ(ReadRegularFile(out.path() / "messages"), "/dev/null /dev/null\n");
+        EXPECT_FALSE(printer.Write("after the close\n"));
+    }
 }
 
 TEST(LpPrinter, CloseFailsWhenLpExitsNonZeroOrIsKilled) {
@@ -85,8 +89,8 @@ TEST(LpPrinter, CloseFailsWhenLpExitsNonZeroOrIsKilled) {
         SCOPED_TRACE(body);
         FakeLp lp(body);
         LpPrinter printer;
-        ASSERT_TRUE(printer.Open());
-        printer.WriteLine("line");
+        ASSERT_TRUE(printer.Open("Title"));
+        printer.Write("line\n");
         EXPECT_FALSE(printer.Close());
         EXPECT_TRUE(NoChildLeft());
     }
@@ -95,12 +99,12 @@ TEST(LpPrinter, CloseFailsWhenLpExitsNonZeroOrIsKilled) {
 TEST(LpPrinter, AWriteFailsOnceLpStopsReading) {
     FakeLp lp("exit 0");
     LpPrinter printer;
-    ASSERT_TRUE(printer.Open());
+    ASSERT_TRUE(printer.Open("Title"));
     // The pipe takes some lines before lp's end is seen; the test process must live
     // through the broken pipe.
     const std::string line(200, 'x');
     int written = 0;
-    while (written < 100000 && printer.WriteLine(line)) ++written;
+    while (written < 100000 && printer.Write(line)) ++written;
     EXPECT_LT(written, 100000);
     printer.Close();
     EXPECT_TRUE(NoChildLeft());
@@ -112,8 +116,8 @@ TEST(LpPrinter, OpenFailsWhenLpCannotBeStarted) {
     const std::string oldPath = path == nullptr ? "" : path;
     ::setenv("PATH", empty.path().c_str(), 1);
     LpPrinter printer;
-    EXPECT_FALSE(printer.Open());
-    EXPECT_FALSE(printer.WriteLine("line"));
+    EXPECT_FALSE(printer.Open("Title"));
+    EXPECT_FALSE(printer.Write("line\n"));
     EXPECT_FALSE(printer.Close());
     ::setenv("PATH", oldPath.c_str(), 1);
     EXPECT_TRUE(NoChildLeft());
@@ -137,8 +141,8 @@ TEST(LpPrinter, AJobStillOpenIsGivenUpWhenThePrinterGoes) {
         FakeLp lp("cd \"$(dirname \"$0\")\"; " + c.body);
         {
             LpPrinter printer;
-            ASSERT_TRUE(printer.Open());
-            EXPECT_TRUE(printer.WriteLine("half a job"));
+            ASSERT_TRUE(printer.Open("Title"));
+            EXPECT_TRUE(printer.Write("half a job\n"));
             ASSERT_TRUE(WaitForLpFile(lp, "ready"));
         }
         EXPECT_TRUE(NoChildLeft());
@@ -163,7 +167,7 @@ TEST(LpPrinter, ARequestToEndIsAnsweredWhileLpIsBusy) {
          [](LpPrinter& printer) {
              const std::string line(200, 'x');
              for (int written = 0; written < 10000; ++written) {
-                 if (!printer.WriteLine(line)) return std::string("write failed");
+                 if (!printer.Write(line)) return std::string("write failed");
              }
              return std::string("all written");
          },
@@ -180,7 +184,7 @@ TEST(LpPrinter, ARequestToEndIsAnsweredWhileLpIsBusy) {
             FakeLp lp("echo $$ > \"$(dirname \"$0\")/pid\"; " + c.lpBody);
             const TerminalGuard guard;
             LpPrinter printer;
-            ASSERT_TRUE(printer.Open());
+            ASSERT_TRUE(printer.Open("Title"));
             const pid_t lpProcess = std::stoi(WaitForLpFile(lp, "pid").value_or("0"));
             ASSERT_GT(lpProcess, 0);
             std::atomic<bool> done = false;

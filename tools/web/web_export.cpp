@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "source_text.h"
+#include "text/code_page_437.h"
 #include "web_assets.h"
 #include "web_screens.h"
 

@@ -1,0 +1,122 @@
+#!/bin/sh
+# A print server of the tests' own: a cupsd with its configuration, spool, logs and
+# Unix socket in FOLDER, never the machine's, and a capture backend that writes each
+# job it gets into FOLDER/jobs/QUEUE/ as the file job-N (its title in job-N.title).
+# Two queues: "raw" passes the bytes unchanged; "pdf" uses the generic PDF driver.
+#
+#   print_server.sh start FOLDER   prints the value for CUPS_SERVER when it is ready
+#   print_server.sh stop FOLDER    ends that cupsd and waits until it is gone
+#
+# cupsd's helper programs come from the system (/usr/lib/cups, /usr/share/cups); only
+# the backend folder is the server's own.
+set -eu
+
+usage() {
+    echo "usage: print_server.sh start|stop FOLDER" >&2
+    exit 2
+}
+[ $# -eq 2 ] || usage
+command=$1
+folder=$(cd "$2" && pwd)
+system_bin=${CUPS_SYSTEM_SERVERBIN:-/usr/lib/cups}
+socket=$folder/cups.sock
+
+# Waits up to 30 seconds for a test to hold.
+wait_until() {
+    tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ $tries -lt 300 ] || return 1
+        sleep 0.1
+    done
+}
+
+server_answers() {
+    CUPS_SERVER=$socket lpstat -r >/dev/null 2>&1
+}
+
+server_gone() {
+    ! kill -0 "$(cat "$folder/cupsd.pid")" 2>/dev/null
+}
+
+write_configuration() {
+    mkdir -p "$folder/root" "$folder/bin/backend" "$folder/spool/tmp" "$folder/cache" \
+        "$folder/state" "$folder/log" "$folder/jobs/raw" "$folder/jobs/pdf"
+    for part in filter daemon cgi-bin driver monitor notifier; do
+        ln -sfn "$system_bin/$part" "$folder/bin/$part"
+    done
+    cat >"$folder/bin/backend/capture" <<'BACKEND'
+#!/bin/sh
+# capture:/FOLDER - writes the job into FOLDER as job-N and its title as job-N.title.
+[ $# -eq 0 ] && { echo 'direct capture "Unknown" "Job capture"'; exit 0; }
+folder=${DEVICE_URI#capture:}
+if [ $# -ge 6 ]; then cat "$6"; else cat; fi >"$folder/.job-$1" || exit 1
+printf '%s' "$3" >"$folder/job-$1.title"
+mv "$folder/.job-$1" "$folder/job-$1"
+BACKEND
+    # Run by cupsd as its own user (root in CI), so that it may write to the folder.
+    chmod 0700 "$folder/bin/backend/capture"
+    cat >"$folder/cupsd.conf" <<CONF
+Listen $socket
+LogLevel warn
+MaxLogSize 0
+Browsing No
+WebInterface No
+DefaultShared No
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+    cat >"$folder/cups-files.conf" <<CONF
+ServerRoot $folder/root
+ServerBin $folder/bin
+RequestRoot $folder/spool
+TempDir $folder/spool/tmp
+CacheDir $folder/cache
+StateDir $folder/state
+AccessLog $folder/log/access_log
+ErrorLog $folder/log/error_log
+PageLog $folder/log/page_log
+FileDevice No
+CONF
+}
+
+start() {
+    write_configuration
+    # Filters run as an unprivileged user when cupsd runs as root: they must reach
+    # the spool below this folder.
+    chmod 0755 "$folder"
+    cupsd -f -c "$folder/cupsd.conf" -s "$folder/cups-files.conf" \
+        </dev/null >>"$folder/log/cupsd.out" 2>&1 &
+    echo $! >"$folder/cupsd.pid"
+    if ! wait_until server_answers; then
+        cat "$folder/log/cupsd.out" "$folder/log/error_log" >&2 2>/dev/null || true
+        stop
+        echo "print_server.sh: cupsd did not start" >&2
+        exit 1
+    fi
+    export CUPS_SERVER=$socket
+    lpadmin -p raw -E -v "capture:$folder/jobs/raw"
+    lpadmin -p pdf -E -v "capture:$folder/jobs/pdf" \
+        -P /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd
+    echo "$socket"
+}
+
+stop() {
+    [ -f "$folder/cupsd.pid" ] || return 0
+    kill "$(cat "$folder/cupsd.pid")" 2>/dev/null || true
+    wait_until server_gone
+    rm -f "$folder/cupsd.pid"
+}
+
+case $command in
+    start) start ;;
+    stop) stop ;;
+    *) usage ;;
+esac
