@@ -37,8 +37,9 @@ struct OutputFixture {
             return false;
         }
     }
-    void Write(const std::vector<DocumentLine>& lines, int hasSections = 0) {
-        WriteDocument(test.reader.directory, 1, "Title", lines, hasSections);
+    void Write(const std::vector<DocumentLine>& lines, int hasSections = 0,
+               const std::string& title = "Title") {
+        WriteDocument(test.reader.directory, 1, title, lines, hasSections);
     }
 
     std::string TextAt(int column, int row, int length) const {
@@ -148,6 +149,18 @@ inline const std::vector<LineCase> EveryKindOfLine = {
     {{"end.", 50},           {"end.", ""},          {"end.", ""}},
 };
 // clang-format on
+
+// Lines of glyphs that are control codes in ASCII, or not ASCII, in each kind of line:
+// the line rules are the same in every text form.
+inline const std::vector<DocumentLine> GlyphLines = {
+    {"\xDA\xC4\xBF", 20},
+    {"\xB3 \x1B\x18\x19\x1A \xB3", 10},
+    {"Ends.\x0D", 40},  // a sentence that ends with a glyph
+    {"\x0A\x0C\x7F", 15},
+    {"a\xFE"
+     "b\xF9",
+     0},
+};
 
 inline std::vector<DocumentLine> DocumentOf(const std::vector<LineCase>& cases) {
     std::vector<DocumentLine> lines;

@@ -30,6 +30,20 @@ TEST(PrintAllPages, LaysOutEveryLineCodeAndHandlesTheMarks) {
     EXPECT_EQ(f.test.reader.CancelFlag, 0);
 }
 
+TEST(PrintAllPages, Utf8GlyphsAndLineFeedsUnderTheDocumentsTitle) {
+    OutputFixture f;
+    f.test.reader.textForm = TextForm::Utf8;
+    f.Write(GlyphLines, 0, "Guide \x18\x19");
+    EXPECT_FALSE(f.View(FanfoldAllPages));
+    EXPECT_EQ(f.printer().bytes, "Guide ↑↓\n\n┌─┐\n│ ←↑↓→ │\n\nEnds.♪\n\nab-\n\n" + Dashes +
+                                     "\n\n\n" + Dashes + "\n\n");
+    EXPECT_EQ(f.printer().title, "Guide ↑↓");
+    // The queue shows the title in UTF-8 whatever form the job's bytes take.
+    f.test.reader.textForm = TextForm::Dos;
+    EXPECT_FALSE(f.View(FanfoldAllPages));
+    EXPECT_EQ(f.printer().title, "Guide ↑↓");
+}
+
 TEST(PrintAllPages, OtherSectionFlagsPrintWholeWithoutAMenuAndEndWithEmptyLines) {
     for (int flag : {2, -1}) {
         SCOPED_TRACE(flag);

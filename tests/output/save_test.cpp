@@ -71,6 +71,15 @@ TEST(SaveAllPages, SavesWholeWhenTheDocumentHasNoSectionsWhateverThePrintScope) 
     EXPECT_EQ(f.Saved(), Lines(expected));
 }
 
+TEST(SaveAllPages, Utf8GlyphsAndLineFeedsWithTheSameLineRules) {
+    SaveFixture f;
+    f.test.reader.textForm = TextForm::Utf8;
+    f.Write(GlyphLines, 0, "Guide \x18\x19");
+    EXPECT_FALSE(f.View("S"));
+    // 0xFE and 0xF9 stay as their glyphs; the line with 0xFE is followed by an empty one.
+    EXPECT_EQ(f.Saved(), "Guide ↑↓\n\n┌─┐\n│ ←↑↓→ │\n\nEnds.♪\n\na■b∙\n\n");
+}
+
 // ---- The file that exists ----------------------------------------------------------
 
 TEST(FileExists, AsksToAppendOrReplace) {
@@ -148,7 +157,7 @@ TEST(FileExists, TheBoxGrowsWithTheName) {
     EXPECT_EQ(f.AttributeAt(6 + 50, 13), attr::HotKey);
 }
 
-TEST(FileExists, AppendingWritesOverAnEndOfFileMark) {
+TEST(FileExists, AppendingWritesOverAnEndOfFileMarkInEitherForm) {
     struct Case {
         std::string existing;
         std::string kept;
@@ -158,14 +167,20 @@ TEST(FileExists, AppendingWritesOverAnEndOfFileMark) {
         {"old\r\n\x1A\x1Atail", "old\r\n"},
         {std::string(200, 'a') + "\x1A", std::string(200, 'a')},
         {"\x1A" + std::string(200, 'a'), "\x1A" + std::string(200, 'a')},  // not in the last 128
+        {"old\n", "old\n"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.existing.size());
-        SaveFixture f;
-        f.Write({{"new", 40}});
-        f.Existing(c.existing);
-        EXPECT_FALSE(f.View("S Y Space"));
-        EXPECT_EQ(f.Saved(), c.kept + Lines({"Title", "", "new"}));
+    const std::vector<std::pair<TextForm, std::string>> forms = {
+        {TextForm::Dos, Lines({"Title", "", "new"})}, {TextForm::Utf8, "Title\n\nnew\n"}};
+    for (const auto& [form, added] : forms) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.existing.size());
+            SaveFixture f;
+            f.test.reader.textForm = form;
+            f.Write({{"new", 40}});
+            f.Existing(c.existing);
+            EXPECT_FALSE(f.View("S Y Space"));
+            EXPECT_EQ(f.Saved(), c.kept + added);
+        }
     }
 }
 
