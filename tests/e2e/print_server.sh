@@ -10,6 +10,7 @@
 # cupsd's helper programs come from the system (/usr/lib/cups, /usr/share/cups); only
 # the backend folder is the server's own.
 set -eu
+PATH=$PATH:/usr/sbin:/sbin
 
 usage() {
     echo "usage: print_server.sh start|stop FOLDER" >&2
@@ -92,7 +93,8 @@ start() {
     # Filters run as an unprivileged user when cupsd runs as root: they must reach
     # the spool below this folder.
     chmod 0755 "$folder"
-    cupsd -f -c "$folder/cupsd.conf" -s "$folder/cups-files.conf" \
+    # A server that is never stopped (the test that started it crashed) ends by itself.
+    timeout 900 cupsd -f -c "$folder/cupsd.conf" -s "$folder/cups-files.conf" \
         </dev/null >>"$folder/log/cupsd.out" 2>&1 &
     echo $! >"$folder/cupsd.pid"
     if ! wait_until server_answers; then
@@ -103,8 +105,14 @@ start() {
     fi
     export CUPS_SERVER=$socket
     lpadmin -p raw -E -v "capture:$folder/jobs/raw"
-    lpadmin -p pdf -E -v "capture:$folder/jobs/pdf" \
-        -P /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd
+    # The generic PDF driver of cups-filters, as the server's driver list names it.
+    pdf_driver=$(lpinfo -m 2>/dev/null | awk '/Generic-PDF_Printer-PDF/ { print $1; exit }')
+    if [ -z "$pdf_driver" ]; then
+        stop
+        echo "print_server.sh: no generic PDF driver (cups-filters)" >&2
+        exit 1
+    fi
+    lpadmin -p pdf -E -v "capture:$folder/jobs/pdf" -m "$pdf_driver" 2>>"$folder/log/lpadmin"
     echo "$socket"
 }
 
