@@ -32,12 +32,15 @@ wait_until() {
     done
 }
 
+# lpstat -r ends with status 0 either way: its words tell.
 server_answers() {
-    CUPS_SERVER=$socket lpstat -r >/dev/null 2>&1
+    CUPS_SERVER=$socket LC_ALL=C lpstat -r 2>/dev/null | grep -qx "scheduler is running"
 }
 
+# Gone, or ended and not yet reaped by whoever inherited it.
 server_gone() {
-    ! kill -0 "$(cat "$folder/cupsd.pid")" 2>/dev/null
+    state=$(sed 's/.*) \(.\).*/\1/' "/proc/$(cat "$folder/cupsd.pid")/stat" 2>/dev/null) || true
+    [ -z "$state" ] || [ "$state" = Z ]
 }
 
 write_configuration() {
@@ -97,9 +100,10 @@ start() {
     timeout 900 cupsd -f -c "$folder/cupsd.conf" -s "$folder/cups-files.conf" \
         </dev/null >>"$folder/log/cupsd.out" 2>&1 &
     echo $! >"$folder/cupsd.pid"
+    # Whatever fails from here on stops the server again.
+    trap stop EXIT
     if ! wait_until server_answers; then
         cat "$folder/log/cupsd.out" "$folder/log/error_log" >&2 2>/dev/null || true
-        stop
         echo "print_server.sh: cupsd did not start" >&2
         exit 1
     fi
@@ -108,11 +112,11 @@ start() {
     # The generic PDF driver of cups-filters, as the server's driver list names it.
     pdf_driver=$(lpinfo -m 2>/dev/null | awk '/Generic-PDF_Printer-PDF/ { print $1; exit }')
     if [ -z "$pdf_driver" ]; then
-        stop
         echo "print_server.sh: no generic PDF driver (cups-filters)" >&2
         exit 1
     fi
     lpadmin -p pdf -E -v "capture:$folder/jobs/pdf" -m "$pdf_driver" 2>>"$folder/log/lpadmin"
+    trap - EXIT
     echo "$socket"
 }
 
