@@ -125,18 +125,26 @@ class PrintingInATerminal : public ::testing::Test {
                ShellQuote(server_->Address()) + " " + more;
     }
 
+    // The reader, started in `environment`, prints the section of page 1 and then all
+    // pages to `queue`; the jobs the queue captured, each awaited before the next print.
+    std::vector<PrintServer::Job> PrintSectionThenAllPages(const std::string& environment,
+                                                           const std::string& queue) {
+        Session reader(Environment(environment));
+        EXPECT_TRUE(reader.OpenTheDocument());
+        for (const bool allPages : {false, true}) {
+            EXPECT_TRUE(reader.Print(allPages));
+            EXPECT_TRUE(reader.BackInTheViewer());
+            const std::size_t expected = allPages ? 2 : 1;
+            if (server_->WaitForJobs(queue, expected).size() != expected) break;
+        }
+        return server_->WaitForJobs(queue, 2, std::chrono::seconds(0));
+    }
+
     std::unique_ptr<PrintServer> server_;
 };
 
 TEST_F(PrintingInATerminal, TheDriverQueueMakesAReadablePdfWithEveryGlyph) {
-    Session reader(Environment("LPDEST=pdf"));
-    ASSERT_TRUE(reader.OpenTheDocument());
-    ASSERT_TRUE(reader.Print(false));
-    ASSERT_TRUE(reader.BackInTheViewer());
-    ASSERT_EQ(server_->WaitForJobs("pdf", 1).size(), 1u);
-    ASSERT_TRUE(reader.Print(true));
-    ASSERT_TRUE(reader.BackInTheViewer());
-    const std::vector<PrintServer::Job> jobs = server_->WaitForJobs("pdf", 2);
+    const std::vector<PrintServer::Job> jobs = PrintSectionThenAllPages("LPDEST=pdf", "pdf");
     ASSERT_EQ(jobs.size(), 2u);
 
     const std::vector<std::string> section = {"Guide ↑↓", "┌────┐", "│ ←↑↓→ │", "└────┘", Dashes};
@@ -151,7 +159,8 @@ TEST_F(PrintingInATerminal, TheDriverQueueMakesAReadablePdfWithEveryGlyph) {
     for (const auto& c : cases) {
         EXPECT_NE(c.job.bytes.find("%PDF-"), std::string::npos) << c.job.bytes.substr(0, 200);
         EXPECT_EQ(c.job.title, "Guide ↑↓");
-        const std::filesystem::path pdf = reader.directory() / "job.pdf";
+        const TempDirectory folder;
+        const std::filesystem::path pdf = folder.path() / "job.pdf";
         std::ofstream(pdf, std::ios::binary) << c.job.bytes;
         const std::string text = PdfText(pdf);
         for (const std::string& line : c.lines)
@@ -161,14 +170,8 @@ TEST_F(PrintingInATerminal, TheDriverQueueMakesAReadablePdfWithEveryGlyph) {
 }
 
 TEST_F(PrintingInATerminal, TheRawQueueGetsTheDosBytesExactly) {
-    Session reader(Environment("LPDEST=raw VELLUMARK_DOS_TEXT=1"));
-    ASSERT_TRUE(reader.OpenTheDocument());
-    ASSERT_TRUE(reader.Print(false));
-    ASSERT_TRUE(reader.BackInTheViewer());
-    ASSERT_EQ(server_->WaitForJobs("raw", 1).size(), 1u);
-    ASSERT_TRUE(reader.Print(true));
-    ASSERT_TRUE(reader.BackInTheViewer());
-    const std::vector<PrintServer::Job> jobs = server_->WaitForJobs("raw", 2);
+    const std::vector<PrintServer::Job> jobs =
+        PrintSectionThenAllPages("LPDEST=raw VELLUMARK_DOS_TEXT=1", "raw");
     ASSERT_EQ(jobs.size(), 2u);
     const std::string box1 = Lines[0].text, box2 = Lines[1].text, box3 = Lines[2].text;
     EXPECT_EQ(jobs[0].bytes, DosLines({Title, "", box1, "", box2, box3, "", Dashes, ""}));
