@@ -2,7 +2,6 @@
 // through a print server of the test's own to its capture queues, saves to real files.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -12,11 +11,6 @@
 
 namespace vellumark::testing {
 namespace {
-
-bool InContinuousIntegration() {
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && *ci != '\0';
-}
 
 std::string Joined(const std::vector<std::string>& names) {
     std::string text;
@@ -111,7 +105,7 @@ class PrintingInATerminal : public ::testing::Test {
     void SetUp() override {
         const std::vector<std::string> missing = MissingPrintTools();
         if (!missing.empty()) {
-            if (InContinuousIntegration()) FAIL() << "not installed: " << Joined(missing);
+            if (RunningUnderCi()) FAIL() << "not installed: " << Joined(missing);
             GTEST_SKIP() << "not installed: " << Joined(missing);
         }
         server_ = std::make_unique<PrintServer>();
@@ -204,10 +198,7 @@ TEST_F(PrintingInATerminal, NoDestinationOrNoServerGivesTheFailureDialog) {
 }
 
 TEST(SavingInATerminal, TheSaveFileIsUtf8OrTheDosBytes) {
-    if (!TmuxAvailable()) {
-        if (InContinuousIntegration()) FAIL() << "tmux is not installed";
-        GTEST_SKIP() << "tmux is not installed";
-    }
+    VELLUMARK_REQUIRE_TMUX();
     const std::string box1 = Lines[0].text, box2 = Lines[1].text, box3 = Lines[2].text;
     const struct {
         std::string environment;
