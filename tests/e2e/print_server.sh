@@ -3,6 +3,8 @@
 # Unix socket in FOLDER, never the machine's, and a capture backend that writes each
 # job it gets into FOLDER/jobs/QUEUE/ as the file job-N (its title in job-N.title).
 # Two queues: "raw" passes the bytes unchanged; "pdf" uses the generic PDF driver.
+# Only the user who starts it can reach it (its socket lies in a folder of mode 0700),
+# and the backend writes nowhere but into those two queue folders.
 #
 #   print_server.sh start FOLDER   prints the value for CUPS_SERVER when it is ready
 #   print_server.sh stop FOLDER    ends that cupsd and waits until it is gone
@@ -20,7 +22,7 @@ usage() {
 command=$1
 folder=$(cd "$2" && pwd)
 system_bin=${CUPS_SYSTEM_SERVERBIN:-/usr/lib/cups}
-socket=$folder/cups.sock
+socket=$folder/private/cups.sock
 
 # Waits up to 30 seconds for a test to hold.
 wait_until() {
@@ -44,20 +46,25 @@ server_gone() {
 }
 
 write_configuration() {
-    mkdir -p "$folder/root" "$folder/bin/backend" "$folder/spool/tmp" "$folder/cache" \
+    mkdir -p "$folder/private" "$folder/root" "$folder/bin/backend" "$folder/spool/tmp" "$folder/cache" \
         "$folder/state" "$folder/log" "$folder/jobs/raw" "$folder/jobs/pdf"
     for part in filter daemon cgi-bin driver monitor notifier; do
         ln -sfn "$system_bin/$part" "$folder/bin/$part"
     done
-    cat >"$folder/bin/backend/capture" <<'BACKEND'
-#!/bin/sh
-# capture:/FOLDER - writes the job into FOLDER as job-N and its title as job-N.title.
+    chmod 0700 "$folder/private"
+    {
+        printf '#!/bin/sh\njobs=%s\n' "'$folder/jobs'"
+        cat <<'BACKEND'
+# capture:QUEUE - writes the job into $jobs/QUEUE as job-N, its title as job-N.title.
 [ $# -eq 0 ] && { echo 'direct capture "Unknown" "Job capture"'; exit 0; }
-folder=${DEVICE_URI#capture:}
+queue=${DEVICE_URI#capture:}
+case $queue in raw | pdf) ;; *) exit 1 ;; esac
+folder=$jobs/$queue
 if [ $# -ge 6 ]; then cat "$6"; else cat; fi >"$folder/.job-$1" || exit 1
 printf '%s' "$3" >"$folder/job-$1.title"
 mv "$folder/.job-$1" "$folder/job-$1"
 BACKEND
+    } >"$folder/bin/backend/capture"
     # Run by cupsd as its own user (root in CI), so that it may write to the folder.
     chmod 0700 "$folder/bin/backend/capture"
     cat >"$folder/cupsd.conf" <<CONF
@@ -108,14 +115,14 @@ start() {
         exit 1
     fi
     export CUPS_SERVER=$socket
-    lpadmin -p raw -E -v "capture:$folder/jobs/raw"
+    lpadmin -p raw -E -v capture:raw
     # The generic PDF driver of cups-filters, as the server's driver list names it.
     pdf_driver=$(lpinfo -m 2>/dev/null | awk '/Generic-PDF_Printer-PDF/ { print $1; exit }')
     if [ -z "$pdf_driver" ]; then
         echo "print_server.sh: no generic PDF driver (cups-filters)" >&2
         exit 1
     fi
-    lpadmin -p pdf -E -v "capture:$folder/jobs/pdf" -m "$pdf_driver" 2>>"$folder/log/lpadmin"
+    lpadmin -p pdf -E -v capture:pdf -m "$pdf_driver" 2>>"$folder/log/lpadmin"
     trap - EXIT
     echo "$socket"
 }
