@@ -33,7 +33,7 @@ class PrintServer {
         std::string title;
     };
     std::vector<Job> WaitForJobs(const std::string& queue, std::size_t count,
-                                 std::chrono::seconds timeout = std::chrono::seconds(90));
+                                 std::chrono::seconds timeout = std::chrono::seconds(45));
 
     void Stop();
 
