@@ -96,8 +96,10 @@ JobEnd SaveRecord(LineOutput& lines, std::string_view text, std::int16_t code) {
                                                                      : JobEnd::Failed;
 }
 
-JobEnd FinishSave(SaveFile& file, JobEnd body) {
+JobEnd FinishSave(SaveFile& file, TextForm form, JobEnd body) {
     if (body != JobEnd::Completed) return body;
+    const std::string_view end = SaveFileEnd(form);
+    if (!end.empty() && !file.Write(end)) return JobEnd::Failed;
     return file.Close() ? JobEnd::Completed : JobEnd::Failed;
 }
 
@@ -120,7 +122,7 @@ JobEnd WriteSaveFile(Reader& reader, std::int32_t first) {
                                      return SaveRecord(lines, text, code);
                                  });
     }
-    return FinishSave(file, body);
+    return FinishSave(file, reader.textForm, body);
 }
 
 // Runs a save; a failure is reported once the file is released.

@@ -19,4 +19,8 @@ std::string LineInForm(TextForm form, std::string_view text) {
     return Cp437ToUtf8(text) + "\n";
 }
 
+std::string_view SaveFileEnd(TextForm form) {
+    return form == TextForm::Dos ? std::string_view("\x1a") : std::string_view();
+}
+
 }  // namespace vellumark

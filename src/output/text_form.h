@@ -17,6 +17,10 @@ TextForm TextFormFromSetting(const char* value);
 // and CR LF ends it.
 std::string LineInForm(TextForm form, std::string_view text);
 
+// What follows the last line of a save file: the end-of-file mark (Ctrl+Z) that DOS
+// tools expect in the DOS form; nothing in UTF-8, which Linux tools read to the end.
+std::string_view SaveFileEnd(TextForm form);
+
 // The lines of a print or save job, each written to `output` in `form` as one write.
 class LineOutput {
   public:

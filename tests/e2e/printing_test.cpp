@@ -207,7 +207,7 @@ TEST(SavingInATerminal, TheSaveFileIsUtf8OrTheDosBytes) {
         {"env -u VELLUMARK_DOS_TEXT",
          "Guide ↑↓\n\n┌────┐\n│ ←↑↓→ │\n└────┘\nSecond section ► here\nThe end.\n\n"},
         {"VELLUMARK_DOS_TEXT=1",
-         DosLines({Title, "", box1, box2, box3, Lines[3].text, "The end.", ""})},
+         DosLines({Title, "", box1, box2, box3, Lines[3].text, "The end.", ""}) + "\x1A"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.environment);

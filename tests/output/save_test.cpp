@@ -16,6 +16,11 @@ namespace {
 // The keys that leave the dialog after a save.
 constexpr const char* AnyKey = "Space";
 
+// A save file in the DOS form: its lines, then the end-of-file mark.
+std::string DosFile(const std::string& lines) {
+    return lines + "\x1A";
+}
+
 std::string SavedEveryKindOfLine() {
     return OutputOf(EveryKindOfLine, &LineCase::inFile);
 }
@@ -35,7 +40,7 @@ TEST(SaveAllPages, WritesEveryKindOfLineAndConfirms) {
     const ScreenImage page1 = f.test.console().Screen();
 
     EXPECT_FALSE(f.View("S"));  // no menu for a document without sections
-    EXPECT_EQ(f.Saved(), SavedEveryKindOfLine());
+    EXPECT_EQ(f.Saved(), DosFile(SavedEveryKindOfLine()));
     // "SAVE.TXT": a box 48 wide at column 17, the text from column 20.
     EXPECT_EQ(f.test.reader.console.CharAt(18, 12), 218);
     EXPECT_EQ(f.test.console().CharAt(63, 14), 217);
@@ -52,10 +57,10 @@ TEST(SaveAllPages, WritesEveryKindOfLineAndConfirms) {
     EXPECT_FALSE(f.View("S ^Esc Y " + std::string(AnyKey)));  // typed ahead: thrown away
     EXPECT_EQ(f.test.console().Screen(), page1);
     EXPECT_EQ(f.test.reader.CancelFlag, 0);
-    EXPECT_EQ(f.Saved(), SavedEveryKindOfLine() + SavedEveryKindOfLine());
+    EXPECT_EQ(f.Saved(), DosFile(SavedEveryKindOfLine() + SavedEveryKindOfLine()));
     EXPECT_FALSE(f.View("S N Space Down"));
     EXPECT_EQ(f.FirstRow(), "Mid. stop.");
-    EXPECT_EQ(f.Saved(), SavedEveryKindOfLine());
+    EXPECT_EQ(f.Saved(), DosFile(SavedEveryKindOfLine()));
 }
 
 TEST(SaveAllPages, SavesWholeWhenTheDocumentHasNoSectionsWhateverThePrintScope) {
@@ -68,7 +73,7 @@ TEST(SaveAllPages, SavesWholeWhenTheDocumentHasNoSectionsWhateverThePrintScope) 
         expected.push_back("page " + std::to_string(k));
         expected.push_back("end " + std::to_string(k));
     }
-    EXPECT_EQ(f.Saved(), Lines(expected));
+    EXPECT_EQ(f.Saved(), DosFile(Lines(expected)));
 }
 
 TEST(SaveAllPages, Utf8GlyphsAndLineFeedsWithTheSameLineRules) {
@@ -119,7 +124,7 @@ TEST(FileExists, AsksToAppendOrReplace) {
         f.Existing("old\r\n");
         f.tones().Clear();
         EXPECT_FALSE(f.View("S " + c.keys + " " + AnyKey));
-        EXPECT_EQ(f.Saved(), c.saved);
+        EXPECT_EQ(f.Saved(), DosFile(c.saved));
         EXPECT_EQ(f.tones().Invalids(), c.invalids);
         EXPECT_EQ(f.test.reader.CancelFlag, 0);
     }
@@ -170,7 +175,7 @@ TEST(FileExists, AppendingWritesOverAnEndOfFileMarkInEitherForm) {
         {"old\n", "old\n"},
     };
     const std::vector<std::pair<TextForm, std::string>> forms = {
-        {TextForm::Dos, Lines({"Title", "", "new"})}, {TextForm::Utf8, "Title\n\nnew\n"}};
+        {TextForm::Dos, DosFile(Lines({"Title", "", "new"}))}, {TextForm::Utf8, "Title\n\nnew\n"}};
     for (const auto& [form, added] : forms) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.existing.size());
@@ -200,7 +205,7 @@ TEST(SaveSection, MenuChoosesTheSectionOrAllPages) {
     EXPECT_FALSE(std::filesystem::exists(f.SavePath()));
 
     EXPECT_FALSE(f.View("Down Down Down S Enter"));  // the section of page 4: pages 3 and 4
-    EXPECT_EQ(f.Saved(), Lines({"Title", "", "page 3", "", "end 3", "page 4", "end 4"}));
+    EXPECT_EQ(f.Saved(), DosFile(Lines({"Title", "", "page 3", "", "end 3", "page 4", "end 4"})));
     EXPECT_EQ(f.TextAt(20, 13, 8), "Saved as");
     EXPECT_FALSE(f.View("Down Down Down S End Enter N Space Down"));
     const std::string allPagesStart = Lines({"Title", "", "page 1", "end 1", "page 2"});
@@ -213,7 +218,8 @@ TEST(SaveSection, ASectionOfOneRecordAtTheEndOfTheDocument) {
     SaveFixture f;
     f.Write({{"one", 50}, {"last\xFE", 90}}, 1);
     EXPECT_FALSE(f.View("Down S Enter Space Up"));
-    EXPECT_EQ(f.Saved(), Lines({"Title", "", "last\xFE", ""}));  // no rule for the first record
+    EXPECT_EQ(f.Saved(),
+              DosFile(Lines({"Title", "", "last\xFE", ""})));  // no rule for the first record
     EXPECT_EQ(f.FirstRow(), "one");
 }
 
@@ -250,7 +256,7 @@ TEST(SaveFileName, ADosFormNameIsSavedThereAndShownAsTyped) {
     f.Write({{"new", 40}});
     EXPECT_FALSE(f.View("S"));
     EXPECT_EQ(ReadRegularFile(f.test.reader.directory / "Out" / "Saved.txt"),
-              Lines({"Title", "", "new"}));
+              DosFile(Lines({"Title", "", "new"})));
     EXPECT_EQ(f.TextAt(20 - 4, 13, 50), "Saved as \"C:\\Out\\Saved.txt\". <ANY KEY> to continue");
     EXPECT_EQ(f.test.reader.settings.SaveFileName, "C:\\Out\\Saved.txt");
 }
