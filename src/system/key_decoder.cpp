@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "text/code_page_437.h"
 #include "text/utf8.h"
@@ -95,6 +96,34 @@ KeyValue MetaKey(unsigned char byte) {
     return OtherKey;
 }
 
+bool IsParameterByte(char byte) {
+    return byte >= 0x20 && byte <= 0x3F;
+}
+
+bool IsFinalByte(char byte) {
+    return byte >= 0x40 && byte <= 0x7E;
+}
+
+// The three numbers of an SGR mouse report ("0;12;5"), or nothing when the text is not
+// exactly three decimal numbers of at most five digits.
+std::optional<std::array<int, 3>> ReportNumbers(std::string_view text) {
+    constexpr std::size_t mostDigits = 5;
+    std::array<int, 3> numbers{};
+    for (std::size_t field = 0; field < numbers.size(); ++field) {
+        const std::size_t end = std::min(text.find(';'), text.size());
+        const std::string_view digits = text.substr(0, end);
+        if (digits.empty() || digits.size() > mostDigits) return std::nullopt;
+        for (char digit : digits) {
+            if (digit < '0' || digit > '9') return std::nullopt;
+            numbers[field] = numbers[field] * 10 + (digit - '0');
+        }
+        const bool last = field + 1 == numbers.size();
+        if (last != (end == text.size())) return std::nullopt;
+        text.remove_prefix(last ? end : end + 1);
+    }
+    return numbers;
+}
+
 KeyValue SingleByteKey(unsigned char byte) {
     switch (byte) {
         case '\r':
@@ -159,20 +188,58 @@ KeyDecoder::KeyDecoder(const std::vector<KeySequence>& sequences, bool utf8) : u
     }
 }
 
-void KeyDecoder::Decode(std::deque<std::uint8_t>& keys, bool expired) {
+void KeyDecoder::Decode(std::deque<InputEvent>& events, bool expired) {
     std::size_t position = 0;
     while (position < buffer_.size()) {
         const Step step = DecodeOne(std::string_view(buffer_).substr(position), expired);
         if (step.consumed == 0) break;
         position += step.consumed;
-        if (step.key.kind == KeyValue::Kind::Character) {
-            keys.push_back(step.key.code);
+        if (step.mouse) {
+            if (const auto action = Interpret(*step.mouse)) events.emplace_back(*action);
+        } else if (step.key.kind == KeyValue::Kind::Character) {
+            events.emplace_back(step.key.code);
         } else if (step.key.kind == KeyValue::Kind::Extended) {
-            keys.push_back(0);
-            keys.push_back(step.key.code);
+            events.emplace_back(std::uint8_t{0});
+            events.emplace_back(step.key.code);
         }
     }
     buffer_.erase(0, position);
+}
+
+void KeyDecoder::Decode(std::deque<std::uint8_t>& keys, bool expired) {
+    std::deque<InputEvent> events;
+    Decode(events, expired);
+    for (const InputEvent& event : events) {
+        if (const auto* byte = std::get_if<std::uint8_t>(&event)) keys.push_back(*byte);
+    }
+}
+
+// A click is the left button pressed and released on one cell; the wheel reports each
+// step as a press of button 4 (up) or 5 (down).
+std::optional<MouseEvent> KeyDecoder::Interpret(const MouseReport& report) {
+    constexpr int ButtonBits = 3;
+    constexpr int ModifierBits = 4 | 8 | 16;  // Shift, Alt, Ctrl
+    constexpr int MotionBit = 32;
+    constexpr int WheelBit = 64;
+    constexpr int ExtraButtonsBit = 128;  // buttons 8 to 11
+    const Cell cell{report.column, report.row};
+    const int button = report.button & ButtonBits;
+    const bool plain = (report.button & (ModifierBits | MotionBit | ExtraButtonsBit)) == 0 &&
+                       cell.column >= 1 && cell.row >= 1;
+    if ((report.button & WheelBit) != 0) {
+        if (!plain || report.release || button > 1) return std::nullopt;
+        return MouseEvent{button == 0 ? MouseEvent::Kind::WheelUp : MouseEvent::Kind::WheelDown,
+                          cell.column, cell.row};
+    }
+    const std::optional<Cell> pressed = std::exchange(pressed_, std::nullopt);
+    if (!plain) return std::nullopt;
+    if (!report.release) {
+        if (button == 0) pressed_ = cell;
+        return std::nullopt;
+    }
+    // A release names its button in the SGR form only; the X10 form says 3 for any.
+    if (pressed != cell || (button != 0 && button != ButtonBits)) return std::nullopt;
+    return MouseEvent{MouseEvent::Kind::Click, cell.column, cell.row};
 }
 
 KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view rest, bool expired) const {
@@ -212,25 +279,52 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view rest, bool expired) c
 // Nothing when the bytes are no such sequence (they are Alt+[ or Alt+O).
 std::optional<KeyDecoder::Step> KeyDecoder::DecodeControlSequence(std::string_view rest,
                                                                   bool expired) const {
-    constexpr std::size_t x10MouseLength = 6;  // CSI M and three bytes
-    if (rest[1] == '[' && rest.size() >= 3 && rest[2] == 'M') {
-        if (rest.size() >= x10MouseLength) return Step{x10MouseLength, NotAKey};
-        return expired ? Step{rest.size(), NotAKey} : Step{};
+    if (rest[1] == '[' && rest.size() >= 3) {
+        if (rest[2] == 'M') return DecodeX10Mouse(rest, expired);
+        if (rest[2] == '<') return DecodeSgrMouse(rest, expired);
     }
     std::size_t end = 2;
-    while (end < rest.size() && rest[end] >= 0x20 && rest[end] <= 0x3F) ++end;
+    while (end < rest.size() && IsParameterByte(rest[end])) ++end;
     const bool parameters = end > 2;
     if (end == rest.size()) {
         if (!expired) return Step{};
         return parameters ? std::optional(Step{end, OtherKey}) : std::nullopt;
     }
-    const char final = rest[end];
-    if (final < 0x40 || final > 0x7E) {
+    if (!IsFinalByte(rest[end])) {
         return parameters ? std::optional(Step{end, OtherKey}) : std::nullopt;
     }
-    const bool sgrMouse =
-        rest[1] == '[' && parameters && rest[2] == '<' && (final == 'M' || final == 'm');
-    return Step{end + 1, sgrMouse ? NotAKey : OtherKey};
+    return Step{end + 1, OtherKey};
+}
+
+// CSI < button ; column ; row, then M for a press or m for a release. Anything else
+// that starts with CSI < is a broken report: it is dropped up to its final byte, or up
+// to the first byte that cannot belong to it, which is then decoded afresh.
+KeyDecoder::Step KeyDecoder::DecodeSgrMouse(std::string_view rest, bool expired) {
+    constexpr std::size_t parametersStart = 3;
+    std::size_t end = parametersStart;
+    while (end < rest.size() && IsParameterByte(rest[end])) ++end;
+    if (end == rest.size()) return expired ? Step{end, NotAKey} : Step{};
+    if (!IsFinalByte(rest[end])) return {end, NotAKey};
+    Step step{end + 1, NotAKey};
+    const char final = rest[end];
+    const auto numbers = ReportNumbers(rest.substr(parametersStart, end - parametersStart));
+    if ((final == 'M' || final == 'm') && numbers) {
+        step.mouse = MouseReport{(*numbers)[0], (*numbers)[1], (*numbers)[2], final == 'm'};
+    }
+    return step;
+}
+
+// CSI M and three bytes: 32 plus the button code, the column and the row. A report cut
+// short is dropped when the Esc delay ends.
+KeyDecoder::Step KeyDecoder::DecodeX10Mouse(std::string_view rest, bool expired) {
+    constexpr std::size_t length = 6;
+    if (rest.size() < length) return expired ? Step{rest.size(), NotAKey} : Step{};
+    const auto value = [&rest](std::size_t at) {
+        return static_cast<unsigned char>(rest[at]) - 32;
+    };
+    Step step{length, NotAKey};
+    step.mouse = MouseReport{value(3), value(4), value(5), (value(3) & 0x43) == 3};
+    return step;
 }
 
 KeyDecoder::Step KeyDecoder::DecodeHighByte(std::string_view rest, bool expired) const {

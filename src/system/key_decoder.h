@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ports/mouse_event.h"
+
 namespace vellumark {
 
 // What one key press stands for in the reader's keyboard codes: a character code, an
@@ -47,28 +49,55 @@ using TerminfoLookup = std::function<std::string(std::string_view capability)>;
 // sequences common terminals send. Where both name the same bytes, terminfo wins.
 std::vector<KeySequence> KeySequences(const TerminfoLookup& terminfo);
 
-// Turns the bytes a terminal delivers into key bytes. Bytes that may still be the start
-// of a longer key (an Esc, a partial escape sequence or UTF-8 character) wait for more
-// bytes until the caller declares them expired (no further byte within the Esc delay).
+// Turns the bytes a terminal delivers into key bytes and mouse actions. Bytes that may
+// still be the start of a longer key or report (an Esc, a partial escape sequence or
+// UTF-8 character) wait for more bytes until the caller declares them expired (no
+// further byte within the Esc delay). Mouse reports, in the SGR form (CSI < b ; x ; y M
+// or m) and the older X10 form (CSI M and three bytes), are never keys: a truncated or
+// malformed one is dropped whole.
 class KeyDecoder {
   public:
     KeyDecoder(const std::vector<KeySequence>& sequences, bool utf8);
 
     void Feed(std::string_view bytes) { buffer_.append(bytes); }
-    // Moves every complete key to `keys`; when `expired`, the waiting tail is decoded
-    // as it stands.
+    // Moves every complete key and mouse action to `events`; when `expired`, the
+    // waiting tail is decoded as it stands.
+    void Decode(std::deque<InputEvent>& events, bool expired);
+    // The same for a reader of keys only: mouse actions are dropped.
     void Decode(std::deque<std::uint8_t>& keys, bool expired);
     bool HasPartial() const { return !buffer_.empty(); }
-    void Clear() { buffer_.clear(); }
+    void Clear() {
+        buffer_.clear();
+        pressed_.reset();
+    }
 
   private:
+    // One report as the terminal codes it: the button number with its modifier, motion
+    // and wheel bits, and the cell.
+    struct MouseReport {
+        int button = 0;
+        int column = 0;
+        int row = 0;
+        bool release = false;
+    };
+    struct Cell {
+        int column;
+        int row;
+        bool operator==(const Cell&) const = default;
+    };
     struct Step {
+        Step() = default;
+        Step(std::size_t consumed, KeyValue key) : consumed(consumed), key(key) {}
         std::size_t consumed = 0;  // 0: incomplete, wait for more bytes
         KeyValue key;
+        std::optional<MouseReport> mouse;
     };
+    std::optional<MouseEvent> Interpret(const MouseReport& report);
     Step DecodeOne(std::string_view rest, bool expired) const;
     Step DecodeEscape(std::string_view rest, bool expired) const;
     std::optional<Step> DecodeControlSequence(std::string_view rest, bool expired) const;
+    static Step DecodeSgrMouse(std::string_view rest, bool expired);
+    static Step DecodeX10Mouse(std::string_view rest, bool expired);
     Step DecodeHighByte(std::string_view rest, bool expired) const;
     Step DecodeUtf8Key(std::string_view rest, bool expired) const;
 
@@ -76,6 +105,7 @@ class KeyDecoder {
     std::size_t longest_ = 0;
     std::string buffer_;
     bool utf8_;
+    std::optional<Cell> pressed_;  // where the left button went down, until it comes up
 };
 
 }  // namespace vellumark

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <variant>
 
 namespace vellumark {
 namespace {
@@ -216,6 +218,121 @@ TEST(KeyDecoding, ClearForgetsWhatWaits) {
     EXPECT_FALSE(decoder.HasPartial());
     decoder.Feed("1~");
     EXPECT_EQ(Drain(decoder, true), (Bytes{49, 126}));
+}
+
+// Decoded events written as the scripted terminal names them: "Click(12,5)",
+// "WheelUp(3,4)", a key byte as its number.
+std::string Describe(const std::deque<InputEvent>& events) {
+    std::string text;
+    for (const InputEvent& event : events) {
+        if (!text.empty()) text += ' ';
+        if (const auto* byte = std::get_if<std::uint8_t>(&event)) {
+            text += std::to_string(*byte);
+            continue;
+        }
+        const MouseEvent& mouse = std::get<MouseEvent>(event);
+        text += mouse.kind == MouseEvent::Kind::Click     ? "Click("
+                : mouse.kind == MouseEvent::Kind::WheelUp ? "WheelUp("
+                                                          : "WheelDown(";
+        text += std::to_string(mouse.column) + "," + std::to_string(mouse.row) + ")";
+    }
+    return text;
+}
+
+std::string DecodeEvents(KeyDecoder& decoder, std::string_view input, bool expired) {
+    decoder.Feed(input);
+    std::deque<InputEvent> events;
+    decoder.Decode(events, expired);
+    return Describe(events);
+}
+
+// What terminals send for mouse actions, and what the reader makes of them.
+TEST(MouseDecoding, ReportsBecomeClicksAndWheelStepsNeverKeys) {
+    const struct {
+        std::string_view input;
+        std::string_view events;
+    } cases[] = {
+        // SGR reports: a click is a press and release of the left button on one cell.
+        {"\x1b[<0;12;5M\x1b[<0;12;5m", "Click(12,5)"},
+        {"\x1b[<0;300;140M\x1b[<0;300;140m", "Click(300,140)"},
+        {"\x1b[<64;3;4M", "WheelUp(3,4)"},
+        {"\x1b[<65;80;25M", "WheelDown(80,25)"},
+        {"a\x1b[<65;1;1Mb", "97 WheelDown(1,1) 98"},
+        {"\x1b[<0;12;5M", ""},                          // pressed, not yet released
+        {"\x1b[<0;12;5m", ""},                          // a release without its press
+        {"\x1b[<0;12;5M\x1b[<0;13;5m", ""},             // a drag to the next cell
+        {"\x1b[<0;5;5M\x1b[<32;6;5M\x1b[<0;5;5m", ""},  // a drag there and back
+        {"\x1b[<2;5;5M\x1b[<2;5;5m", ""},               // the right button
+        {"\x1b[<1;5;5M\x1b[<1;5;5m", ""},               // the middle button
+        {"\x1b[<16;5;5M\x1b[<16;5;5m", ""},             // with Ctrl
+        {"\x1b[<4;5;5M\x1b[<4;5;5m", ""},               // with Shift
+        {"\x1b[<80;5;5M", ""},                          // the wheel with Ctrl
+        {"\x1b[<66;5;5M\x1b[<67;5;5M", ""},             // the wheel tilted sideways
+        {"\x1b[<128;5;5M\x1b[<128;5;5m", ""},           // button 8
+        {"\x1b[<0;0;5M\x1b[<0;0;5m", ""},               // no cell
+        // X10 reports: 32 plus the button, the column and the row; a release says 3.
+        {"\x1b[M +%\x1b[M#+%", "Click(11,5)"},
+        {"\x1b[M`!!", "WheelUp(1,1)"},
+        {"\x1b[Ma!!", "WheelDown(1,1)"},
+        {"\x1b[M +%\x1b[M#,%", ""},
+        {"\x1b[M\"+%\x1b[M#+%", ""},
+        {"\x1b[M   \x1b[M#  ", ""},
+        // Broken SGR reports are dropped whole, never typed.
+        {"\x1b[<0;5M", ""},
+        {"\x1b[<0;5;5;5M", ""},
+        {"\x1b[<;5;5M", ""},
+        {"\x1b[<0;5;5X", ""},
+        {"\x1b[<0;5;5<M", ""},
+        {"\x1b[<0;1234567;5M", ""},
+        {"\x1b[<0;5;5Mx", "120"},
+        {"\x1b[<0;5\x1b[A", "0 72"},
+        {"\x1b[<0;5\r", "13"},
+        // Cut short: whatever came is dropped when the Esc delay ends.
+        {"\x1b[<", ""},
+        {"\x1b[<0;12;", ""},
+        {"\x1b[M", ""},
+        {"\x1b[M +", ""},
+    };
+    for (const auto& report : cases) {
+        KeyDecoder decoder(KeySequences({}), true);
+        EXPECT_EQ(DecodeEvents(decoder, report.input, true), report.events) << report.input;
+        EXPECT_FALSE(decoder.HasPartial()) << report.input;
+    }
+}
+
+TEST(MouseDecoding, AReportSplitAcrossReadsWaitsForItsRest) {
+    const struct {
+        std::vector<std::string_view> reads;
+        std::string_view events;
+    } cases[] = {
+        {{"\x1b", "[<0;12;5M\x1b[<0;12;5m"}, "Click(12,5)"},
+        {{"\x1b[<0;1", "2;5M\x1b[<0;1", "2;5", "m"}, "Click(12,5)"},
+        {{"\x1b[<64;3;4", "M"}, "WheelUp(3,4)"},
+        {{"\x1b[", "M", "a", "!", "!"}, "WheelDown(1,1)"},
+        {{"\x1b[M +%\x1b[M", "#", "+%"}, "Click(11,5)"},
+    };
+    for (const auto& report : cases) {
+        KeyDecoder decoder(KeySequences({}), true);
+        std::string events;
+        for (std::size_t read = 0; read + 1 < report.reads.size(); ++read) {
+            events += DecodeEvents(decoder, report.reads[read], false);
+            EXPECT_TRUE(decoder.HasPartial()) << report.reads[read];
+        }
+        events += DecodeEvents(decoder, report.reads.back(), false);
+        EXPECT_EQ(events, report.events) << report.reads.front();
+        EXPECT_FALSE(decoder.HasPartial()) << report.reads.front();
+    }
+}
+
+TEST(MouseDecoding, AReaderOfKeysOnlyNeverSeesTheMouse) {
+    EXPECT_EQ(DecodeAll("a\x1b[<0;1;1M\x1b[<0;1;1m\x1b[<64;1;1M\x1b[M`!!b"), (Bytes{97, 98}));
+}
+
+TEST(MouseDecoding, ClearForgetsAPress) {
+    KeyDecoder decoder(KeySequences({}), true);
+    DecodeEvents(decoder, "\x1b[<0;12;5M", false);
+    decoder.Clear();
+    EXPECT_EQ(DecodeEvents(decoder, "\x1b[<0;12;5m", false), "");
 }
 
 TEST(AltScanCodes, FollowTheUsKeyboard) {
