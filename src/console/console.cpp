@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "console/key_names.h"
 
@@ -170,7 +171,20 @@ void Console::Present() {
 }
 
 std::string Console::ReadKeyName() {
-    lastKeyCode_ = ReadRawKey();
+    return NameKeyStartingWith(ReadRawKey());
+}
+
+Console::KeyOrMouse Console::ReadKeyOrMouse() {
+    Present();
+    const InputEvent event = terminal_.ReadInput();
+    if (const auto* mouse = std::get_if<MouseEvent>(&event)) return {{}, *mouse};
+    return {NameKeyStartingWith(std::get<std::uint8_t>(event)), std::nullopt};
+}
+
+// The name of the key whose first byte was `first`; an extended key's scan code is
+// read after it.
+std::string Console::NameKeyStartingWith(std::uint8_t first) {
+    lastKeyCode_ = first;
     if (lastKeyCode_ != 0) return KeyNameOfCharacter(lastKeyCode_);
     lastKeyCode_ = ReadRawKey();
     return KeyNameOfScanCode(lastKeyCode_);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,8 +53,14 @@ class Console {
     void HideCursor();
     void ShowCursor();
 
-    // Keyboard and timing.
+    // Keyboard, mouse and timing.
     std::string ReadKeyName();
+    // A key by its name, as ReadKeyName gives it, or else a mouse action.
+    struct KeyOrMouse {
+        std::string key;  // empty for a mouse action
+        std::optional<MouseEvent> mouse;
+    };
+    KeyOrMouse ReadKeyOrMouse();
     std::uint8_t LastKeyCode() const { return lastKeyCode_; }
     bool KeyWaiting();
     std::uint8_t ReadRawKey();
@@ -82,6 +89,7 @@ class Console {
     const ScreenImage& StoreImage(StoreId store) const {
         return stores_[static_cast<int>(store) - 1];
     }
+    std::string NameKeyStartingWith(std::uint8_t first);
     void PutCharAtCursor(std::uint8_t character);
     void ScrollUp();
     void PlayTone(int frequencyHz, int durationMs, bool bellWhenSilent);

@@ -376,6 +376,9 @@ void NcursesTerminal::Present(const ScreenImage& cells, const CursorState& curso
 std::uint8_t NcursesTerminal::ReadKeyByte() {
     return screen_->input->ReadKeyByte();
 }
+InputEvent NcursesTerminal::ReadInput() {
+    return screen_->input->ReadInput();
+}
 bool NcursesTerminal::KeyWaiting() {
     return screen_->input->KeyWaiting();
 }

@@ -27,6 +27,7 @@ class NcursesTerminal final : public Terminal {
     void Present(const ScreenImage& cells, const CursorState& cursor) override;
     std::uint8_t ReadKeyByte() override;
     bool KeyWaiting() override;
+    InputEvent ReadInput() override;
     void DiscardPendingKeys() override;
     void RingBell() override;
     void Pause(int milliseconds) override;

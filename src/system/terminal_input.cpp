@@ -7,6 +7,7 @@
 #include <csignal>
 #include <ctime>
 #include <utility>
+#include <variant>
 
 namespace vellumark {
 namespace {
@@ -54,39 +55,66 @@ void TerminalInput::AnswerSignals() {
 
 bool TerminalInput::KeyWaiting() {
     AnswerSignals();
-    if (Waiting()) return true;
-    const long long tick = PollTick();
-    if (tick == lastPollTick_) return false;
-    lastPollTick_ = tick;
-    if (ReadDelivered()) decoder_.Decode(keys_, false);
-    return Waiting();
+    DropLeadingMouse();
+    if (pending_.empty() && !decoder_.HasPartial()) {
+        const long long tick = PollTick();
+        if (tick == lastPollTick_) return false;
+        lastPollTick_ = tick;
+        if (ReadDelivered()) decoder_.Decode(pending_, false);
+        DropLeadingMouse();
+    }
+    while (pending_.empty() && decoder_.HasPartial()) {
+        DecodeMore();
+        AnswerSignals();
+        DropLeadingMouse();
+    }
+    return !pending_.empty();
 }
 
 std::uint8_t TerminalInput::ReadKeyByte() {
     for (;;) {
         AnswerSignals();
-        if (!keys_.empty()) {
-            const std::uint8_t byte = keys_.front();
-            keys_.pop_front();
-            return byte;
+        DropLeadingMouse();
+        if (!pending_.empty()) return std::get<std::uint8_t>(ReadInput());
+        DecodeMore();
+    }
+}
+
+InputEvent TerminalInput::ReadInput() {
+    for (;;) {
+        AnswerSignals();
+        if (!pending_.empty()) {
+            const InputEvent event = pending_.front();
+            pending_.pop_front();
+            return event;
         }
-        int timeout = -1;
-        if (decoder_.HasPartial()) {
-            timeout = MillisecondsUntil(lastByte_ + EscapeDelay);
-            if (timeout == 0) {
-                decoder_.Decode(keys_, true);
-                continue;
-            }
-        }
-        if (Wait(timeout, true) && ReadDelivered()) decoder_.Decode(keys_, false);
+        DecodeMore();
     }
 }
 
 void TerminalInput::DiscardPendingKeys() {
     while (ReadDelivered()) {
     }
-    keys_.clear();
+    pending_.clear();
     decoder_.Clear();
+}
+
+void TerminalInput::DecodeMore() {
+    int timeout = -1;
+    if (decoder_.HasPartial()) {
+        timeout = MillisecondsUntil(lastByte_ + EscapeDelay);
+        if (timeout == 0) {
+            decoder_.Decode(pending_, true);
+            return;
+        }
+    }
+    if (Wait(timeout, true) && ReadDelivered()) decoder_.Decode(pending_, false);
+}
+
+void TerminalInput::DropLeadingMouse() {
+    while (!pending_.empty() && std::holds_alternative<MouseEvent>(pending_.front())) {
+        pending_.pop_front();
+    }
 }
 
 void TerminalInput::Pause(int milliseconds) {

@@ -20,10 +20,10 @@ struct TerminalEvents {
 };
 
 // The keyboard side of the terminal: reads the bytes the terminal delivers, decodes
-// them into key bytes and answers resizes, requests to stop and requests to end while
-// it waits. `suspendKey` (Ctrl+Z, where the shell has job control) is never a key: the
-// raw terminal delivers it as a byte, and it suspends the program as the terminal's
-// own suspend character would.
+// them into key bytes and mouse actions and answers resizes, requests to stop and
+// requests to end while it waits. `suspendKey` (Ctrl+Z, where the shell has job
+// control) is never a key: the raw terminal delivers it as a byte, and it suspends the
+// program as the terminal's own suspend character would.
 class TerminalInput {
   public:
     TerminalInput(int keyboard, KeyDecoder decoder, TerminalGuard& guard, TerminalEvents events,
@@ -31,8 +31,11 @@ class TerminalInput {
 
     // Cheap enough to ask before every record of a search: the terminal itself is
     // asked at most about once a millisecond, otherwise the decoded keys answer.
+    // A sequence still arriving is first waited for, at most until the Esc delay ends,
+    // so that a mouse report on its way is never taken for a key.
     bool KeyWaiting();
     std::uint8_t ReadKeyByte();
+    InputEvent ReadInput();
     void DiscardPendingKeys();
     void Pause(int milliseconds);
 
@@ -46,10 +49,15 @@ class TerminalInput {
     using Clock = std::chrono::steady_clock;
 
     bool ReadDelivered();
+    // Waits for bytes, or for the Esc delay of a partial sequence to end, and decodes.
+    void DecodeMore();
+    // Waits until no sequence is partly delivered.
+    void SettlePartial();
+    // Throws away the mouse actions before the first key.
+    void DropLeadingMouse();
     // Waits up to `timeoutMs` (-1: no limit) for a signal or, when `forKeys`, for bytes
     // from the terminal; true when bytes can be read.
     bool Wait(int timeoutMs, bool forKeys);
-    bool Waiting() const { return !keys_.empty() || decoder_.HasPartial(); }
 
     int keyboard_;
     KeyDecoder decoder_;
@@ -57,7 +65,7 @@ class TerminalInput {
     TerminalEvents events_;
     std::optional<char> suspendKey_;
     bool suspendTyped_ = false;
-    std::deque<std::uint8_t> keys_;
+    std::deque<InputEvent> pending_;
     Clock::time_point lastByte_{};
     long long lastPollTick_ = 0;
 };

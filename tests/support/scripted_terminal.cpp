@@ -2,13 +2,41 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <optional>
 #include <string>
+#include <variant>
 
 #include "console/key_names.h"
 #include "system/key_decoder.h"
 
 namespace vellumark::testing {
 namespace {
+
+// "Click(10,5)", "WheelUp", "WheelDown(3,4)": a mouse action, or none for a key.
+std::optional<MouseEvent> MouseOfToken(std::string_view token) {
+    const struct {
+        std::string_view name;
+        MouseEvent::Kind kind;
+    } actions[] = {{"Click", MouseEvent::Kind::Click},
+                   {"WheelUp", MouseEvent::Kind::WheelUp},
+                   {"WheelDown", MouseEvent::Kind::WheelDown}};
+    for (const auto& action : actions) {
+        if (!token.starts_with(action.name)) continue;
+        const std::string_view cell = token.substr(action.name.size());
+        if (cell.empty() && action.kind != MouseEvent::Kind::Click)
+            return MouseEvent{action.kind, 40, 13};
+        int column = 0;
+        int row = 0;
+        char close = 0;
+        if (std::sscanf(std::string(cell).c_str(), "(%d,%d%c", &column, &row, &close) == 3 &&
+            close == ')') {
+            return MouseEvent{action.kind, column, row};
+        }
+        throw std::invalid_argument("bad mouse action in script: " + std::string(token));
+    }
+    return std::nullopt;
+}
 
 std::vector<std::uint8_t> BytesOfToken(std::string_view token) {
     if (token.size() == 1) return {static_cast<std::uint8_t>(token[0])};
@@ -49,12 +77,12 @@ void ScriptedTerminal::Type(std::string_view script) {
         if (token.empty()) continue;
         const bool typedAhead = token.size() > 1 && token.front() == '^';
         if (typedAhead) token.remove_prefix(1);
-        Push(BytesOfToken(token), typedAhead);
+        if (const auto mouse = MouseOfToken(token)) {
+            events_.push_back({*mouse, typedAhead});
+            continue;
+        }
+        for (std::uint8_t value : BytesOfToken(token)) events_.push_back({value, typedAhead});
     }
-}
-
-void ScriptedTerminal::Push(std::vector<std::uint8_t> bytes, bool typedAhead) {
-    for (std::uint8_t value : bytes) keys_.push_back({value, typedAhead});
 }
 
 void ScriptedTerminal::Present(const ScreenImage& cells, const CursorState& cursor) {
@@ -64,18 +92,32 @@ void ScriptedTerminal::Present(const ScreenImage& cells, const CursorState& curs
 }
 
 std::uint8_t ScriptedTerminal::ReadKeyByte() {
-    if (keys_.empty()) throw ScriptEnded();
-    const std::uint8_t value = keys_.front().value;
-    keys_.pop_front();
-    return value;
+    DropLeadingMouse(false);
+    return std::get<std::uint8_t>(ReadInput());
 }
 
 bool ScriptedTerminal::KeyWaiting() {
-    return !keys_.empty() && keys_.front().typedAhead;
+    DropLeadingMouse(true);
+    return !events_.empty() && events_.front().typedAhead;
+}
+
+InputEvent ScriptedTerminal::ReadInput() {
+    if (events_.empty()) throw ScriptEnded();
+    const InputEvent event = events_.front().event;
+    events_.pop_front();
+    return event;
 }
 
 void ScriptedTerminal::DiscardPendingKeys() {
-    while (!keys_.empty() && keys_.front().typedAhead) keys_.pop_front();
+    while (!events_.empty() && events_.front().typedAhead) events_.pop_front();
+}
+
+// Mouse actions are no keys: a read of keys throws away those before the next key.
+void ScriptedTerminal::DropLeadingMouse(bool typedAheadOnly) {
+    while (!events_.empty() && std::holds_alternative<MouseEvent>(events_.front().event) &&
+           (events_.front().typedAhead || !typedAheadOnly)) {
+        events_.pop_front();
+    }
 }
 
 int RecordingToneDevice::CountOf(int frequencyHz) const {

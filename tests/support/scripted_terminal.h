@@ -25,9 +25,11 @@ struct ScriptEnded : std::runtime_error {
 // names as the reader calls keys type that key ("Enter", "Esc", "Backspace", "Tab",
 // "Space", "Plus", "Minus", "Up", "PgDn", "F10", "Home", "Del" ...); "Alt+F" and
 // "Ctrl+A" type those chords; "Other" an unnamed extended key; "#130" the byte 130;
-// "'text'" the characters of text (no blanks inside). A key written with a leading
-// "^" (as in "^Esc") is typed ahead: KeyWaiting sees it and WaitForKey discards it.
-// Other keys are pressed only when the program waits for one.
+// "'text'" the characters of text (no blanks inside). Mouse actions: "Click(10,5)" a
+// left click on column 10 of row 5, "WheelDown" and "WheelUp" a wheel step (on the
+// middle of the screen, or "WheelUp(3,4)" on a given cell). A key or action written
+// with a leading "^" (as in "^Esc") is typed ahead: KeyWaiting sees it and WaitForKey
+// discards it. Other keys are pressed only when the program waits for one.
 class ScriptedTerminal final : public Terminal {
   public:
     explicit ScriptedTerminal(std::string_view script = "") { Type(script); }
@@ -38,11 +40,12 @@ class ScriptedTerminal final : public Terminal {
     void Present(const ScreenImage& cells, const CursorState& cursor) override;
     std::uint8_t ReadKeyByte() override;
     bool KeyWaiting() override;
+    InputEvent ReadInput() override;
     void DiscardPendingKeys() override;
     void RingBell() override { ++bells; }
     void Pause(int milliseconds) override { pauses.push_back(milliseconds); }
 
-    bool ScriptDone() const { return keys_.empty(); }
+    bool ScriptDone() const { return events_.empty(); }
 
     int bells = 0;
     int presents = 0;
@@ -51,13 +54,13 @@ class ScriptedTerminal final : public Terminal {
     CursorState lastCursor;
 
   private:
-    struct KeyByte {
-        std::uint8_t value;
+    struct ScriptedEvent {
+        InputEvent event;
         bool typedAhead;
     };
-    void Push(std::vector<std::uint8_t> bytes, bool typedAhead);
+    void DropLeadingMouse(bool typedAheadOnly);
 
-    std::deque<KeyByte> keys_;
+    std::deque<ScriptedEvent> events_;
 };
 
 // The sounds the program played, in order.
