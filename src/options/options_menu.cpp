@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/mouse_areas.h"
 #include "options/option_dialogs.h"
 #include "options/save_file_name.h"
 #include "options/spelling.h"
@@ -71,6 +72,18 @@ void PaintEntries(Reader& reader, const std::vector<OptionEntry>& entries, std::
     WriteHotKey(console, settings, 1, 24, entries[selected].hint);
 }
 
+// A click on an entry moves the highlight there and runs it; the place is the entry's
+// index plus one.
+std::vector<MouseArea> EntryAreas(const std::vector<OptionEntry>& entries) {
+    std::vector<MouseArea> areas;
+    for (std::size_t n = 0; n < entries.size(); ++n) {
+        const int width = static_cast<int>(entries[n].label.size());
+        areas.push_back({MouseEvent::Kind::Click, FirstItemRow + static_cast<int>(n), LabelColumn,
+                         LabelColumn + width - 1, "", static_cast<int>(n) + 1});
+    }
+    return areas;
+}
+
 void FlipFlag(std::uint8_t& flag) {
     flag = flag == 1 ? 0 : 1;
 }
@@ -106,8 +119,16 @@ void OptionsMenu(Reader& reader) {
     std::size_t selected = 0;
     PaintEntries(reader, entries, selected);
 
+    const std::vector<MouseArea> clickable = EntryAreas(entries);
     for (;;) {
-        const std::string key = console.ReadKeyName();
+        const KeyOrPlace input = ReadKeyOrPlace(console, clickable);
+        const std::size_t clicked = static_cast<std::size_t>(input.place) - 1;
+        if (input.place != 0 && clicked != selected) {
+            selected = clicked;
+            console.BeepMove();
+            PaintEntries(reader, entries, selected);
+        }
+        const std::string key = input.place != 0 ? "Enter" : input.key;
         if (key == "Enter") {
             console.BeepSelect();
             entries[selected].action(reader);

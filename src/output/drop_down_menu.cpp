@@ -1,5 +1,9 @@
 #include "output/drop_down_menu.h"
 
+#include <array>
+#include <string>
+
+#include "console/mouse_areas.h"
 #include "output/output_screens.h"
 #include "screens/screen_writes.h"
 
@@ -18,6 +22,20 @@ void DrawMenuState(Console& console, const Settings& settings, const DropDownMen
     WriteStatusLine(console, settings, choice.hint);
 }
 
+// A click on a choice moves the highlight there and takes it.
+std::array<MouseArea, 2> ChoiceAreas(const DropDownMenu& menu) {
+    const auto area = [&menu](const MenuChoice& choice, int place) {
+        const int first = menu.column + 2;
+        return MouseArea{MouseEvent::Kind::Click,
+                         menu.row + place,
+                         first,
+                         first + static_cast<int>(choice.text.size()) - 1,
+                         "",
+                         place};
+    };
+    return {area(menu.first, 1), area(menu.second, 2)};
+}
+
 }  // namespace
 
 int RunDropDownMenu(Console& console, const Settings& settings, const DropDownMenu& menu) {
@@ -29,8 +47,15 @@ int RunDropDownMenu(Console& console, const Settings& settings, const DropDownMe
 
     int highlighted = 1;
     DrawMenuState(console, settings, menu, highlighted);
+    const auto choices = ChoiceAreas(menu);
     for (;;) {
-        const std::string key = console.ReadKeyName();
+        const KeyOrPlace input = ReadKeyOrPlace(console, choices);
+        if (input.place != 0 && input.place != highlighted) {
+            highlighted = input.place;
+            console.BeepMove();
+            DrawMenuState(console, settings, menu, highlighted);
+        }
+        const std::string key = input.place != 0 ? "Enter" : input.key;
         if (key == "Esc" || key == "Enter") {
             console.BeepSelect();
             return key == "Esc" ? 0 : highlighted;

@@ -113,6 +113,22 @@ int ItemToTheLeft(const MenuLayout& layout, int count, int selected) {
     return next;
 }
 
+// The move tone, then the highlight on `selected`: repainting every item, or only the
+// one left and the one reached.
+void ShowHighlightMove(Reader& reader, int selected, bool repaintAll) {
+    reader.console.BeepMove();
+    const int previous = reader.SelectedItem;
+    reader.SelectedItem = static_cast<std::uint16_t>(selected);
+    if (repaintAll) {
+        PaintMenuItems(reader);
+        HighlightSelectedItem(reader);
+    } else {
+        WriteItemAtCursor(reader, previous, reader.settings.MenuItemColours);
+        WriteItemAtCursor(reader, selected, reader.settings.HighlightBarColours);
+    }
+    UseTextColours(reader.console, reader.settings.MenuItemColours);
+}
+
 }  // namespace
 
 int ShownItemCount(const Settings& settings) {
@@ -183,20 +199,23 @@ void MoveHighlight(Reader& reader, MenuMove move) {
         console.BeepInvalid();
         return;
     }
-    console.BeepMove();
+    ShowHighlightMove(reader, MovedSelection(reader.layout, count, reader.SelectedItem, move),
+                      move == MenuMove::First || move == MenuMove::Last);
+}
 
-    const int previous = reader.SelectedItem;
-    const int selected = MovedSelection(reader.layout, count, previous, move);
-    reader.SelectedItem = static_cast<std::uint16_t>(selected);
+void MoveHighlightTo(Reader& reader, int item) {
+    if (IsShownItem(reader, item)) ShowHighlightMove(reader, item, false);
+}
 
-    if (move == MenuMove::First || move == MenuMove::Last) {
-        PaintMenuItems(reader);
-        HighlightSelectedItem(reader);
-    } else {
-        WriteItemAtCursor(reader, previous, reader.settings.MenuItemColours);
-        WriteItemAtCursor(reader, selected, reader.settings.HighlightBarColours);
-    }
-    UseTextColours(console, reader.settings.MenuItemColours);
+void AddItemAreas(const Reader& reader, std::vector<MouseArea>& areas) {
+    const auto add = [&](int item, std::string_view key) {
+        const int first = reader.layout.ItemColumn[item] - 1;
+        const int width = static_cast<int>(ItemCells(reader, item).size());
+        areas.push_back({MouseEvent::Kind::Click, reader.layout.ItemRow[item], first,
+                         first + width - 1, key, item});
+    };
+    if (IsShownItem(reader, reader.SelectedItem)) add(reader.SelectedItem, "Enter");
+    for (int item = ShownItemCount(reader.settings); item >= 1; --item) add(item, "");
 }
 
 }  // namespace vellumark

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "console/mouse_areas.h"
 #include "state/reader.h"
 
 namespace vellumark {
@@ -30,5 +33,11 @@ int MovedSelection(const MenuLayout& layout, int count, int selected, MenuMove m
 
 // Moves the highlight with its tone and repaints the items it touched.
 void MoveHighlight(Reader& reader, MenuMove move);
+// Moves the highlight to a shown item as the movement keys do.
+void MoveHighlightTo(Reader& reader, int item);
+
+// The cells of every shown item, each area with its item as the place: the highlighted
+// one first, as Enter, then the others from the last painted, which shows on top.
+void AddItemAreas(const Reader& reader, std::vector<MouseArea>& areas);
 
 }  // namespace vellumark

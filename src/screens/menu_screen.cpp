@@ -1,5 +1,6 @@
 #include "screens/menu_screen.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -8,8 +9,18 @@
 namespace vellumark {
 namespace {
 
-constexpr std::string_view CommandBarWords = "<Esc>   Find   Information   Distribution";
-constexpr std::string_view OptionsWord = "   Options";
+constexpr std::string_view CommandBar = "  <Esc>   Find   Information   Distribution   Options";
+// The bar without its last word, where the options are not offered.
+constexpr std::size_t BarWithoutOptions = CommandBar.find("   Options");
+
+// The words of the command bar and their keys, Options last.
+constexpr std::array<MouseArea, 5> CommandBarAreas{{
+    WordArea(CommandBar, 2, "<Esc>", "Esc"),
+    WordArea(CommandBar, 2, "Find", "F"),
+    WordArea(CommandBar, 2, "Information", "I"),
+    WordArea(CommandBar, 2, "Distribution", "D"),
+    WordArea(CommandBar, 2, "Options", "O"),
+}};
 constexpr std::string_view HintWords =
     "<PgUp> <PgDn> <Home> <End> to move highlighted bar, <Enter> to select";
 
@@ -50,9 +61,8 @@ void DrawTextBorder(Console& console, const Settings& settings) {
 void WriteCommandBar(Console& console, const Settings& settings) {
     UseTextColours(console, settings.BarLinesColours);
     console.MoveCursor(1, 2);
-    std::string bar = "  " + std::string(CommandBarWords);
-    if (settings.OptionsEnabled == 1) bar += OptionsWord;
-    console.WriteAtCursor(PadTo(bar, 80));
+    const std::size_t length = settings.OptionsEnabled == 1 ? CommandBar.size() : BarWithoutOptions;
+    console.WriteAtCursor(PadTo(CommandBar.substr(0, length), 80));
     if (settings.OptionsEnabled == 1) WriteHotKey(console, settings, 47, 2, "O");
 }
 
@@ -87,6 +97,10 @@ void WriteCentred(Console& console, int row, const std::string& text, int lastCo
 }
 
 }  // namespace
+
+std::span<const MouseArea> MenuCommandBarAreas(const Settings& settings) {
+    return std::span(CommandBarAreas).first(settings.OptionsEnabled == 1 ? 5 : 4);
+}
 
 void PaintMenuScreen(Console& console, const Settings& settings) {
     console.SetTextColour(7);

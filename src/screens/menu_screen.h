@@ -1,6 +1,9 @@
 #pragma once
 
+#include <span>
+
 #include "console/console.h"
+#include "console/mouse_areas.h"
 #include "data/settings.h"
 
 namespace vellumark {
@@ -11,5 +14,8 @@ namespace vellumark {
 // 24 still blank) into Store4, the frame the viewer draws its pages on. Leaves
 // CurrentTextColours at Line25Colours.
 void PaintMenuScreen(Console& console, const Settings& settings);
+
+// The words of the command bar on line 2 as the settings show them, each with its key.
+std::span<const MouseArea> MenuCommandBarAreas(const Settings& settings);
 
 }  // namespace vellumark

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "options/options_menu.h"
 #include "screens/menu_grid.h"
@@ -118,6 +119,21 @@ constexpr std::array<MenuCommand, 15> MenuCommands{{
     {"F10", ShowAbout},
 }};
 
+// What the mouse does on the menu screen: the wheel moves the highlight (where there
+// is one, so that it never rings), a command word is its key, a click on an item
+// highlights it or, when it is highlighted, opens it.
+std::vector<MouseArea> MenuScreenAreas(const Reader& reader) {
+    std::vector<MouseArea> areas;
+    if (ShownItemCount(reader.settings) > 0) {
+        areas.push_back({MouseEvent::Kind::WheelDown, 0, 1, 0, "Down"});
+        areas.push_back({MouseEvent::Kind::WheelUp, 0, 1, 0, "Up"});
+    }
+    const auto bar = MenuCommandBarAreas(reader.settings);
+    areas.insert(areas.end(), bar.begin(), bar.end());
+    AddItemAreas(reader, areas);
+    return areas;
+}
+
 }  // namespace
 
 void RunReader(Reader& reader) {
@@ -138,7 +154,12 @@ void RunReader(Reader& reader) {
 
 void MenuLoop(Reader& reader) {
     for (;;) {
-        const std::string key = reader.console.ReadKeyName();
+        const KeyOrPlace input = ReadKeyOrPlace(reader.console, MenuScreenAreas(reader));
+        if (input.place != 0) {
+            MoveHighlightTo(reader, input.place);
+            continue;
+        }
+        const std::string& key = input.key;
         const auto command =
             std::find_if(MenuCommands.begin(), MenuCommands.end(),
                          [&key](const MenuCommand& c) { return c.keyName == key; });

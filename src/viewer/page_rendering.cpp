@@ -1,11 +1,26 @@
 #include "viewer/page_rendering.h"
 
+#include <array>
 #include <optional>
 
 #include "data/text_match.h"
 
 namespace vellumark {
 namespace {
+
+constexpr std::string_view ViewerCommandBar = "  <Esc>   Find   Continue   Return   Print   Save";
+// The bar without its last two words, where printing and saving are not offered.
+constexpr std::size_t BarWithoutPrintSave = ViewerCommandBar.find("   Print");
+
+// The words of the command bar and their keys, Print and Save last.
+constexpr std::array<MouseArea, 6> ViewerBarAreas{{
+    WordArea(ViewerCommandBar, 2, "<Esc>", "Esc"),
+    WordArea(ViewerCommandBar, 2, "Find", "F"),
+    WordArea(ViewerCommandBar, 2, "Continue", "C"),
+    WordArea(ViewerCommandBar, 2, "Return", "R"),
+    WordArea(ViewerCommandBar, 2, "Print", "P"),
+    WordArea(ViewerCommandBar, 2, "Save", "S"),
+}};
 
 constexpr char Blank = ' ';
 
@@ -131,6 +146,10 @@ void DrawTitleLine(Console& console, const Settings& settings, std::string_view 
     StoreWriteCentred(console, 1, title, settings.Line1Colours);
 }
 
+std::span<const MouseArea> ViewerCommandBarAreas(const Settings& settings) {
+    return std::span(ViewerBarAreas).first(settings.PrintSaveEnabled == 1 ? 6 : 4);
+}
+
 void PrepareViewerFrame(Console& console, const Settings& settings) {
     const ColourPair bar = settings.BarLinesColours;
     const ColourPair hotKey{settings.HotKeyColour, bar.background};
@@ -140,11 +159,11 @@ void PrepareViewerFrame(Console& console, const Settings& settings) {
                              colours.background);
     };
 
-    write(1, 2,
-          PadTo(printSave ? "  <Esc>   Find   Continue   Return   Print   Save"
-                          : "  <Esc>   Find   Continue   Return",
-                ScreenColumns),
-          bar);
+    write(
+        1, 2,
+        PadTo(ViewerCommandBar.substr(0, printSave ? ViewerCommandBar.size() : BarWithoutPrintSave),
+              ScreenColumns),
+        bar);
     write(4, 2, "Esc", hotKey);
     write(11, 2, "F", hotKey);
     write(18, 2, "C", hotKey);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
+#include "console/mouse_areas.h"
 #include "data/document.h"
 #include "data/settings.h"
 #include "state/search_state.h"
@@ -43,6 +45,8 @@ void ShowPageNumber(Console& console, const Settings& settings, int currentPage,
 void DrawTitleLine(Console& console, const Settings& settings, std::string_view title);
 // Lines 2, 24 and 25 (and 1 when the pattern is off) of the viewer frame in Store4.
 void PrepareViewerFrame(Console& console, const Settings& settings);
+// The words of the viewer's command bar as the settings show them, each with its key.
+std::span<const MouseArea> ViewerCommandBarAreas(const Settings& settings);
 
 // Only the character 32 is a blank. Returns how many blanks were removed (0..255).
 int StripLeadingBlanks(std::string& text);

@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "data/document_locating.h"
 #include "data/document_opening.h"
@@ -143,6 +144,17 @@ ViewerNext Dispatch(Reader& reader, std::string_view key) {
     return ViewerNext::Stay;
 }
 
+// What the mouse does in the viewer: the wheel pages, but never out of the document,
+// and a command word is its key.
+std::vector<MouseArea> ViewerAreas(const Reader& reader) {
+    std::vector<MouseArea> areas;
+    if (!OnLastPage(reader)) areas.push_back({MouseEvent::Kind::WheelDown, 0, 1, 0, "PgDn"});
+    if (!OnFirstPage(reader)) areas.push_back({MouseEvent::Kind::WheelUp, 0, 1, 0, "PgUp"});
+    const auto bar = ViewerCommandBarAreas(reader.settings);
+    areas.insert(areas.end(), bar.begin(), bar.end());
+    return areas;
+}
+
 }  // namespace
 
 void ShowPage(Reader& reader) {
@@ -179,7 +191,8 @@ bool ViewDocument(Reader& reader, int n) {
 
 void ViewerLoop(Reader& reader) {
     const DocumentCloser closer(reader.document);
-    while (Dispatch(reader, reader.console.ReadKeyName()) == ViewerNext::Stay) {
+    while (Dispatch(reader, ReadKeyOrPlace(reader.console, ViewerAreas(reader)).key) ==
+           ViewerNext::Stay) {
     }
 }
 
