@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output/text_form.h"
@@ -24,11 +25,18 @@ void PrintError(const std::string& message) {
     std::fprintf(stderr, "vellumark: %s\n", message.c_str());
 }
 
+// Mouse reporting is on unless --no-mouse or VELLUMARK_MOUSE=0 leaves it off, so that
+// the terminal's own text selection works as before.
+bool MouseWanted(const vellumark::CommandLine& commandLine) {
+    const char* setting = std::getenv("VELLUMARK_MOUSE");
+    return commandLine.mouse && (setting == nullptr || std::string_view(setting) != "0");
+}
+
 // Runs the reader on `directory`; the terminal is restored before this returns or
 // throws.
-int RunProgram(const std::filesystem::path& directory) {
+int RunProgram(const std::filesystem::path& directory, bool mouse) {
     using namespace vellumark;
-    NcursesTerminal terminal;
+    NcursesTerminal terminal(TerminalOptions{.mouse = mouse});
     AlsaToneDevice tones;
     SystemClock clock;
     LpPrinter printer;
@@ -64,7 +72,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        return RunProgram(std::filesystem::canonical(commandLine.directory));
+        return RunProgram(std::filesystem::canonical(commandLine.directory),
+                          MouseWanted(commandLine));
     } catch (const std::exception& error) {
         PrintError(error.what());
         return 1;

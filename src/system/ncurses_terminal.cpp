@@ -100,6 +100,57 @@ class CursesSession {
     SCREEN* screen_ = nullptr;
 };
 
+// Mouse reporting through the terminal library (mousemask), which writes the terminal's
+// own on and off strings. The reports must come in the SGR form, which has no limit on
+// columns and rows: where terminfo's mouse string does not ask for it (tmux's entries do
+// not), it is asked for beside it, straight to the terminal (the order of the two does
+// not matter). The reports are decoded by TerminalInput, which reads
+// the keyboard itself, so the library's idea of the form never matters.
+class MouseReporting {
+  public:
+    MouseReporting() = default;
+    MouseReporting(const MouseReporting&) = delete;
+    MouseReporting& operator=(const MouseReporting&) = delete;
+    ~MouseReporting() { Off(); }
+
+    // Turns reporting on; false where the terminal reports no mouse.
+    bool On() {
+        if (on_) return true;
+        constexpr mmask_t actions =
+            BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON4_PRESSED | BUTTON5_PRESSED;
+        if (mousemask(actions, nullptr) == 0) return false;
+        on_ = true;
+        if (!TerminalAsksForSgr()) WriteAllBytes(STDOUT_FILENO, SgrOn);
+        return true;
+    }
+    // Turns reporting off; true when it was on.
+    bool Off() {
+        if (!on_) return false;
+        on_ = false;
+        mousemask(0, nullptr);
+        if (!TerminalAsksForSgr()) WriteAllBytes(STDOUT_FILENO, SgrOff);
+        return true;
+    }
+    // What the crash handler writes to turn reporting off, empty while it is off.
+    std::string OffSequence() const {
+        if (!on_) return {};
+        const std::string own = TerminfoString("XM");
+        std::string off =
+            own.empty() ? std::string(DefaultOff) : std::string(tiparm(own.c_str(), 0));
+        if (!TerminalAsksForSgr()) off += SgrOff;
+        return off;
+    }
+
+  private:
+    static constexpr const char* SgrOn = "\x1b[?1006h";
+    static constexpr const char* SgrOff = "\x1b[?1006l";
+    static constexpr const char* DefaultOff = "\x1b[?1000l";  // the library's default off string
+    static bool TerminalAsksForSgr() {
+        return TerminfoString("XM").find("1006") != std::string::npos;
+    }
+    bool on_ = false;
+};
+
 // How colour pairs are numbered: one per ANSI foreground and background, from 1, or
 // from 0 when the terminal has exactly the 64 pairs that eight colours need (pair 0 is
 // then grey on black, the terminal's assumed default).
@@ -117,7 +168,7 @@ struct PairLayout {
 }  // namespace
 
 struct NcursesTerminal::Screen {
-    Screen();
+    explicit Screen(const TerminalOptions& options);
     void Present(const ScreenImage& cells, const CursorState& cursor);
     void Finish(const ScreenImage& cells);
     void Resize();
@@ -137,6 +188,7 @@ struct NcursesTerminal::Screen {
     termios savedModes = CurrentModes();  // before curses changes them
     TerminalGuard guard;                  // before curses, which leaves set handlers alone
     CursesSession session;
+    MouseReporting mouse;  // after the session, so that it is turned off first
     bool utf8 = LocaleIsUtf8();
     ColourSupport support;
     PairLayout pairs;
@@ -154,13 +206,14 @@ struct NcursesTerminal::Screen {
     std::optional<TerminalInput> input;
 };
 
-NcursesTerminal::Screen::Screen() {
+NcursesTerminal::Screen::Screen(const TerminalOptions& options) {
     // A full screen needs a terminal that can put the cursor anywhere.
     if (TerminfoString("cup").empty()) {
         throw TerminalUnavailable("the terminal cannot move its cursor (" + TermSetting() + ")");
     }
     SetUpModes();
     SetUpColours();
+    if (options.mouse) mouse.On();
     guard.ArmCrashRestore(ResetSequence(), STDOUT_FILENO, savedModes);
     input.emplace(STDIN_FILENO, KeyDecoder(KeySequences(TerminfoString), utf8), guard,
                   TerminalEvents{[this] { Resize(); }, [this](bool typed) { Suspend(typed); }},
@@ -218,7 +271,7 @@ void NcursesTerminal::Screen::SetUpColours() {
 std::string NcursesTerminal::Screen::ResetSequence() const {
     std::string reset;
     for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) reset += TerminfoString(name);
-    return WithoutPadding(reset + cursorShapeReset);
+    return WithoutPadding(reset + mouse.OffSequence() + cursorShapeReset);
 }
 
 void NcursesTerminal::Screen::Present(const ScreenImage& cells, const CursorState& cursor) {
@@ -303,10 +356,11 @@ void NcursesTerminal::Screen::Update() {
     }
 }
 
-// Leaves full-screen mode with the terminal's modes restored, then gives the terminal
-// its own cursor shape back.
+// Turns mouse reporting off, leaves full-screen mode with the terminal's modes restored,
+// then gives the terminal its own cursor shape back.
 void NcursesTerminal::Screen::GiveBackTerminal() {
     if (session.Ended()) return;
+    mouse.Off();
     session.End();
     guard.DisarmCrashRestore();
     GiveBackCursorShape();
@@ -344,11 +398,13 @@ void NcursesTerminal::Screen::Resize() {
 // screen again, at the size the terminal has then.
 void NcursesTerminal::Screen::Suspend(bool wholeJob) {
     if (session.Ended()) return;
+    const bool mouseWasOn = mouse.Off();
     endwin();
     GiveBackCursorShape();
     guard.StopUntilContinued(wholeJob);
     // endwin put the keypad back to local mode; the next update restores the rest.
     keypad(stdscr, TRUE);
+    if (mouseWasOn) mouse.On();
     Resize();
 }
 
@@ -358,11 +414,11 @@ void NcursesTerminal::Screen::Finish(const ScreenImage& cells) {
     WriteAllBytes(STDOUT_FILENO, ScreenAsText(cells, support, utf8));
 }
 
-NcursesTerminal::NcursesTerminal() {
+NcursesTerminal::NcursesTerminal(TerminalOptions options) {
     if (!isatty(STDIN_FILENO)) throw TerminalUnavailable("standard input is not a terminal");
     if (!isatty(STDOUT_FILENO)) throw TerminalUnavailable("standard output is not a terminal");
     std::setlocale(LC_CTYPE, "");  // the character set only: numbers and order stay plain
-    screen_ = std::make_unique<Screen>();
+    screen_ = std::make_unique<Screen>(options);
 }
 
 NcursesTerminal::~NcursesTerminal() {
