@@ -13,13 +13,8 @@ namespace vellumark::testing {
 namespace {
 
 // ANSI colour numbers of the DOS colours the test collection uses.
-constexpr int AnsiBlue = 4;
 constexpr int AnsiLightGrey = 7;
 constexpr int AnsiLightRed = 9;
-
-bool IsHighlightBar(const ScreenCell& cell) {
-    return cell.foreground == AnsiBlue && cell.background == AnsiLightGrey;
-}
 
 TEST(ReadingInATerminal, MenuMovesThenQuitLeavesTheExitScreen) {
     VELLUMARK_REQUIRE_TMUX();

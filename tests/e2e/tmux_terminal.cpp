@@ -302,9 +302,11 @@ void TmuxTerminal::RecordOutput(const std::filesystem::path& file) {
     Tmux({"pipe-pane", "-O", "-t", "e2e", "cat >> " + ShellQuote(file.string())});
 }
 
-ReaderSession::ReaderSession(int itemCount, const std::string& environment)
+ReaderSession::ReaderSession(int itemCount, const std::string& environment,
+                             const std::string& arguments)
     : terminal_("until [ -e ready ]; do sleep 0.05; done; " + environment +
-                " sh -c 'echo $$ > reader.pid; exec \"$0\"' " + ShellQuote(VELLUMARK_BINARY) +
+                " sh -c 'echo $$ > reader.pid; exec \"$0\" \"$@\"' " +
+                ShellQuote(VELLUMARK_BINARY) + arguments +
                 "; printf '[exit %d]' $?; exec sleep 600") {
     WriteMenuDat(terminal_.Directory(), MenuDatLines(itemCount));
 }
@@ -338,6 +340,12 @@ bool ReaderSession::WaitForCell(int column, int row,
                static_cast<int>(cells[row - 1].size()) >= column &&
                test(cells[row - 1][column - 1]);
     });
+}
+
+bool IsHighlightBar(const ScreenCell& cell) {
+    constexpr int AnsiBlue = 4;
+    constexpr int AnsiLightGrey = 7;
+    return cell.foreground == AnsiBlue && cell.background == AnsiLightGrey;
 }
 
 }  // namespace vellumark::testing

@@ -91,11 +91,12 @@ class TmuxTerminal {
 };
 
 // The reader over a collection of `itemCount` items in a terminal, started once the
-// files are there; `environment` ("NAME=value ...") is set for it. The shell says
-// "[exit N]" when it ends.
+// files are there; `environment` ("NAME=value ...") is set for it and `arguments`
+// follow its name. The shell says "[exit N]" when it ends.
 class ReaderSession {
   public:
-    explicit ReaderSession(int itemCount, const std::string& environment = "");
+    explicit ReaderSession(int itemCount, const std::string& environment = "",
+                           const std::string& arguments = "");
 
     TmuxTerminal& terminal() { return terminal_; }
     const std::filesystem::path& directory() const { return terminal_.Directory(); }
@@ -110,6 +111,9 @@ class ReaderSession {
   private:
     TmuxTerminal terminal_;
 };
+
+// A cell of the highlight bar in the test collection's colours (blue on light grey).
+bool IsHighlightBar(const ScreenCell& cell);
 
 // What tmux-256color sets the cursor shape with: Ss with 3 (a blinking underline) and
 // Se (the terminal's own cursor); and the end of the full screen (rmcup).
