@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace vellumark {
@@ -74,6 +76,57 @@ TEST(TerminalInput, WithoutASuspendKeyCtrlZIsKey26) {
         std::nullopt, 3);
     EXPECT_EQ(reading.keys, (std::vector<int>{'a', 26, 'b'}));
     EXPECT_TRUE(reading.suspends.empty());
+}
+
+// A terminal input over a fresh pipe keyboard, for the tests of mouse reports.
+struct MouseReports : ::testing::Test {
+    PipeKeyboard keyboard;
+    TerminalGuard guard;
+    TerminalInput input{keyboard.ReadEnd(), KeyDecoder(KeySequences({}), true), guard,
+                        TerminalEvents{}, std::nullopt};
+
+    // KeyWaiting asks the terminal at most once a poll tick: asks until it says yes.
+    bool KeyComesWaiting() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (input.KeyWaiting()) return true;
+        }
+        return false;
+    }
+};
+
+const std::string WheelUp = "\x1b[<64;3;4M";
+const std::string Click = "\x1b[<0;12;5M\x1b[<0;12;5m";
+
+// A search looks for a waiting Esc: a mouse report must never look like one, and is
+// thrown away as the search throws other keys away.
+TEST_F(MouseReports, AWaitingReportIsNoKeyAndIsThrownAway) {
+    keyboard.Type(WheelUp + Click);
+    EXPECT_FALSE(input.KeyWaiting());
+    keyboard.Type("k");
+    EXPECT_EQ(std::get<std::uint8_t>(input.ReadInput()), 'k');
+}
+
+TEST_F(MouseReports, AReportCutShortIsDroppedOnceTheEscDelayEnds) {
+    keyboard.Type("\x1b[<0;12");
+    EXPECT_FALSE(input.KeyWaiting());
+    keyboard.Type("b");
+    EXPECT_EQ(input.ReadKeyByte(), 'b');
+}
+
+TEST_F(MouseReports, EscAloneIsStillAWaitingKey) {
+    keyboard.Type("\x1b");
+    EXPECT_TRUE(KeyComesWaiting());
+    EXPECT_EQ(input.ReadKeyByte(), 27);
+}
+
+TEST_F(MouseReports, KeyReadsSkipTheMouseAndInputReadsKeepTheOrder) {
+    keyboard.Type(Click + "z" + WheelUp + "q");
+    EXPECT_TRUE(KeyComesWaiting());
+    EXPECT_EQ(input.ReadKeyByte(), 'z');
+    EXPECT_EQ(std::get<MouseEvent>(input.ReadInput()),
+              (MouseEvent{MouseEvent::Kind::WheelUp, 3, 4}));
+    EXPECT_EQ(std::get<std::uint8_t>(input.ReadInput()), 'q');
 }
 
 }  // namespace
