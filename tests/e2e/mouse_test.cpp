@@ -22,17 +22,28 @@ std::string Click(int column, int row) {
 const std::string WheelUp = SgrReport(64, 40, 12, 'M');
 const std::string WheelDown = SgrReport(65, 40, 12, 'M');
 
-// Items 1 to 10 in one column at 30, on rows 8 to 17; item 1 opens a document of
-// three pages in two sections, so that Save asks what to save.
-void WriteThreePageDocument(const ReaderSession& session) {
-    std::vector<DocumentLine> lines;
-    for (int page = 1; page <= 3; ++page) {
-        lines.push_back(
-            {"Text of page " + std::to_string(page), std::int16_t(page == 1 ? 40 : 50)});
+// The reader in tmux over ten items (one column at 30, on rows 8 to 17): item 1 a
+// document of three pages in two sections, so that Save asks what to save, item 3 one
+// page.
+class MouseSession : public ReaderSession {
+  public:
+    explicit MouseSession(const std::string& launch = "") : ReaderSession(10, launch) {
+        std::vector<DocumentLine> lines;
+        for (int page = 1; page <= 3; ++page) {
+            lines.push_back(
+                {"Text of page " + std::to_string(page), std::int16_t(page == 1 ? 40 : 50)});
+        }
+        WriteDocument(directory(), 1, "Three pages", lines, 1);
+        WriteDocument(directory(), 3, "Third item", {{"Only page", 40}});
+        Start();
     }
-    WriteDocument(session.directory(), 1, "Three pages", lines, 1);
-    WriteDocument(session.directory(), 3, "Third item", {{"Only page", 40}});
-}
+
+    bool ShowsTheMenu() { return terminal().WaitForText("Item 10"); }
+    bool OpensItemOne() {
+        terminal().SendKey("Enter");
+        return terminal().WaitForText("Page 1 of 3");
+    }
+};
 
 std::string MouseFlags(TmuxTerminal& terminal) {
     return terminal.Format("#{mouse_any_flag} #{mouse_sgr_flag}");
@@ -40,11 +51,9 @@ std::string MouseFlags(TmuxTerminal& terminal) {
 
 TEST(MouseInATerminal, ClicksHighlightAndOpenItemsAndCommandWordsAreTheirKeys) {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    ReaderSession session(10);
-    WriteThreePageDocument(session);
-    session.Start();
+    MouseSession session;
     TmuxTerminal& terminal = session.terminal();
-    ASSERT_TRUE(terminal.WaitForText("Item 10")) << terminal.Dump();
+    ASSERT_TRUE(session.ShowsTheMenu()) << terminal.Dump();
     EXPECT_EQ(MouseFlags(terminal), "1 1");  // reporting on, in the SGR form
 
     terminal.SendBytes(Click(32, 10));  // on "Item 3"
@@ -73,13 +82,10 @@ TEST(MouseInATerminal, ClicksHighlightAndOpenItemsAndCommandWordsAreTheirKeys) {
 
 TEST(MouseInATerminal, TheWheelPagesButNeverLeavesTheDocument) {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    ReaderSession session(10);
-    WriteThreePageDocument(session);
-    session.Start();
+    MouseSession session;
     TmuxTerminal& terminal = session.terminal();
-    ASSERT_TRUE(terminal.WaitForText("Item 10")) << terminal.Dump();
-    terminal.SendKey("Enter");
-    ASSERT_TRUE(terminal.WaitForText("Page 1 of 3")) << terminal.Dump();
+    ASSERT_TRUE(session.ShowsTheMenu()) << terminal.Dump();
+    ASSERT_TRUE(session.OpensItemOne()) << terminal.Dump();
 
     // On the first page a step up does nothing, where PgUp would leave: the step down
     // after it still pages in the document.
@@ -97,13 +103,10 @@ TEST(MouseInATerminal, TheWheelPagesButNeverLeavesTheDocument) {
 
 TEST(MouseInATerminal, AClickOnADropDownEntryChoosesIt) {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    ReaderSession session(10);
-    WriteThreePageDocument(session);
-    session.Start();
+    MouseSession session;
     TmuxTerminal& terminal = session.terminal();
-    ASSERT_TRUE(terminal.WaitForText("Item 10")) << terminal.Dump();
-    terminal.SendKey("Enter");
-    ASSERT_TRUE(terminal.WaitForText("Page 1 of 3")) << terminal.Dump();
+    ASSERT_TRUE(session.ShowsTheMenu()) << terminal.Dump();
+    ASSERT_TRUE(session.OpensItemOne()) << terminal.Dump();
 
     terminal.SendBytes(Click(47, 2));  // Save
     ASSERT_TRUE(terminal.WaitForText("Save all pages")) << terminal.Dump();
@@ -113,23 +116,22 @@ TEST(MouseInATerminal, AClickOnADropDownEntryChoosesIt) {
     EXPECT_NE(saved.find("Text of page 3"), std::string::npos) << saved;
 }
 
-// Reporting stays off when asked, so that the terminal's own selection works; a click
-// reaches the reader as nothing.
-TEST(MouseInATerminal, OffWhenAskedAndAfterTheEnd) {
+// Reporting stays off when asked, so that the terminal's own selection works.
+TEST(MouseInATerminal, OffWhenAsked) {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    ReaderSession session(10, "VELLUMARK_MOUSE=0 ");
-    session.Start();
-    TmuxTerminal& terminal = session.terminal();
-    ASSERT_TRUE(terminal.WaitForText("Item 10")) << terminal.Dump();
-    EXPECT_EQ(MouseFlags(terminal), "0 0");
+    for (const std::string launch : {"VELLUMARK_MOUSE=0 "}) {
+        SCOPED_TRACE(launch);
+        MouseSession session(launch);
+        ASSERT_TRUE(session.ShowsTheMenu()) << session.terminal().Dump();
+        EXPECT_EQ(MouseFlags(session.terminal()), "0 0");
+    }
 }
 
 TEST(MouseInATerminal, OffAgainWhenTheProgramIsToldToEnd) {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    ReaderSession session(10);
-    session.Start();
+    MouseSession session;
     TmuxTerminal& terminal = session.terminal();
-    ASSERT_TRUE(terminal.WaitForText("Item 10")) << terminal.Dump();
+    ASSERT_TRUE(session.ShowsTheMenu()) << terminal.Dump();
     ASSERT_EQ(MouseFlags(terminal), "1 1");
     const int program = session.ReaderPid();
     ASSERT_NE(program, 0);
