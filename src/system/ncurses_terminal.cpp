@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "system/cell_look.h"
 #include "system/descriptor_writes.h"
@@ -432,8 +433,13 @@ void NcursesTerminal::Present(const ScreenImage& cells, const CursorState& curso
 std::uint8_t NcursesTerminal::ReadKeyByte() {
     return screen_->input->ReadKeyByte();
 }
+// While the terminal is too small the screen is not shown, so a mouse action lands
+// on nothing.
 InputEvent NcursesTerminal::ReadInput() {
-    return screen_->input->ReadInput();
+    for (;;) {
+        InputEvent event = screen_->input->ReadInput();
+        if (!screen_->tooSmall || !std::holds_alternative<MouseEvent>(event)) return event;
+    }
 }
 bool NcursesTerminal::KeyWaiting() {
     return screen_->input->KeyWaiting();
