@@ -105,8 +105,8 @@ class CursesSession {
 // own on and off strings. The reports must come in the SGR form, which has no limit on
 // columns and rows: where terminfo's mouse string does not ask for it (tmux's entries do
 // not), it is asked for beside it, straight to the terminal (the order of the two does
-// not matter). The reports are decoded by TerminalInput, which reads
-// the keyboard itself, so the library's idea of the form never matters.
+// not matter). TerminalInput, which reads the keyboard itself, decodes the reports, so
+// the library's idea of their form never matters.
 class MouseReporting {
   public:
     MouseReporting() = default;

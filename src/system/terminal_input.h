@@ -51,8 +51,6 @@ class TerminalInput {
     bool ReadDelivered();
     // Waits for bytes, or for the Esc delay of a partial sequence to end, and decodes.
     void DecodeMore();
-    // Waits until no sequence is partly delivered.
-    void SettlePartial();
     // Throws away the mouse actions before the first key.
     void DropLeadingMouse();
     // Waits up to `timeoutMs` (-1: no limit) for a signal or, when `forKeys`, for bytes
