@@ -161,6 +161,16 @@ TEST(MouseOnTheMenu, QuestionsBoxesAndFieldsTakeNoMouse) {
     for (const Equivalence& c : cases) ExpectSameOutcomes(c);
 }
 
+TEST(MouseOnTheMenu, ASearchRunsOnOverMouseActionsAndThrowsThemAway) {
+    // Typed ahead, the actions wait while the search looks for Esc.
+    ExpectSameOutcomes(
+        {"F 'document' Space '9' Space 'page' Space '3' Enter ^WheelDown ^Click(3,2)",
+         "F 'document' Space '9' Space 'page' Space '3' Enter"});
+    const Outcome found = Play("F 'document' Space '9' Space 'page' Space '3' Enter ^Click(3,2)");
+    EXPECT_EQ(found.document, 9);
+    EXPECT_EQ(found.page, 3);
+}
+
 TEST(MouseInTheViewer, TheWheelPagesButNeverLeavesTheDocument) {
     const Equivalence cases[] = {
         {"Enter WheelDown", "Enter PgDn"},
