@@ -27,7 +27,8 @@ const std::string WheelDown = SgrReport(65, 40, 12, 'M');
 // page.
 class MouseSession : public ReaderSession {
   public:
-    explicit MouseSession(const std::string& launch = "") : ReaderSession(10, launch) {
+    explicit MouseSession(const std::string& launch = "", const std::string& arguments = "")
+        : ReaderSession(10, launch, arguments) {
         std::vector<DocumentLine> lines;
         for (int page = 1; page <= 3; ++page) {
             lines.push_back(
@@ -119,9 +120,10 @@ TEST(MouseInATerminal, AClickOnADropDownEntryChoosesIt) {
 // Reporting stays off when asked, so that the terminal's own selection works.
 TEST(MouseInATerminal, OffWhenAsked) {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    for (const std::string launch : {"VELLUMARK_MOUSE=0 "}) {
-        SCOPED_TRACE(launch);
-        MouseSession session(launch);
+    for (const auto& [launch, arguments] :
+         {std::pair<std::string, std::string>{"VELLUMARK_MOUSE=0 ", ""}, {"", " --no-mouse"}}) {
+        SCOPED_TRACE(launch + arguments);
+        MouseSession session(launch, arguments);
         ASSERT_TRUE(session.ShowsTheMenu()) << session.terminal().Dump();
         EXPECT_EQ(MouseFlags(session.terminal()), "0 0");
     }

@@ -202,6 +202,7 @@ void SuspendAndResume(ShellSession& shell, const std::string& shellModes, bool t
         EXPECT_EQ(shape, OwnCursor);
         EXPECT_LT(sent.rfind(FullScreenEnd), at);
     }
+    EXPECT_EQ(terminal.Format("#{mouse_any_flag},#{mouse_sgr_flag}"), "0,0");
     EXPECT_EQ(shell.TerminalModes("modes-stopped"), shellModes);
     shell.Run("clear");
     shell.Type("fg");
@@ -215,6 +216,7 @@ void SuspendAndResume(ShellSession& shell, const std::string& shellModes, bool t
             return LastCursorShape(ReadWhole(output)).first == UnderlineCursor;
         })) << "no underline after fg";
     }
+    EXPECT_EQ(terminal.Format("#{mouse_any_flag},#{mouse_sgr_flag}"), "1,1");
 }
 
 TEST(ProgramJobControl, SuspendGivesTheTerminalBackAndFgRestoresTheExactScreen) {
