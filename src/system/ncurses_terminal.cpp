@@ -109,7 +109,7 @@ class CursesSession {
 // the library's idea of their form never matters.
 class MouseReporting {
   public:
-    MouseReporting() = default;
+    explicit MouseReporting(const CursesSession& session) : session_(session) {}
     MouseReporting(const MouseReporting&) = delete;
     MouseReporting& operator=(const MouseReporting&) = delete;
     ~MouseReporting() { Off(); }
@@ -119,17 +119,19 @@ class MouseReporting {
         if (on_) return true;
         constexpr mmask_t actions =
             BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON4_PRESSED | BUTTON5_PRESSED;
-        if (mousemask(actions, nullptr) == 0) return false;
+        if (session_.Ended() || mousemask(actions, nullptr) == 0) return false;
         on_ = true;
-        if (!TerminalAsksForSgr()) WriteAllBytes(STDOUT_FILENO, SgrOn);
+        addsSgr_ = TerminfoString("XM").find("1006") == std::string::npos;
+        if (addsSgr_) WriteAllBytes(STDOUT_FILENO, SgrOn);
         return true;
     }
-    // Turns reporting off; true when it was on.
+    // Turns reporting off; true when it was on. Once the session has ended, the library
+    // has already turned its own part off (endwin does).
     bool Off() {
         if (!on_) return false;
         on_ = false;
-        mousemask(0, nullptr);
-        if (!TerminalAsksForSgr()) WriteAllBytes(STDOUT_FILENO, SgrOff);
+        if (!session_.Ended()) mousemask(0, nullptr);
+        if (addsSgr_) WriteAllBytes(STDOUT_FILENO, SgrOff);
         return true;
     }
     // What the crash handler writes to turn reporting off, empty while it is off.
@@ -138,7 +140,7 @@ class MouseReporting {
         const std::string own = TerminfoString("XM");
         std::string off =
             own.empty() ? std::string(DefaultOff) : std::string(tiparm(own.c_str(), 0));
-        if (!TerminalAsksForSgr()) off += SgrOff;
+        if (addsSgr_) off += SgrOff;
         return off;
     }
 
@@ -146,10 +148,9 @@ class MouseReporting {
     static constexpr const char* SgrOn = "\x1b[?1006h";
     static constexpr const char* SgrOff = "\x1b[?1006l";
     static constexpr const char* DefaultOff = "\x1b[?1000l";  // the library's default off string
-    static bool TerminalAsksForSgr() {
-        return TerminfoString("XM").find("1006") != std::string::npos;
-    }
+    const CursesSession& session_;
     bool on_ = false;
+    bool addsSgr_ = false;  // the SGR form is asked for beside the library's string
 };
 
 // How colour pairs are numbered: one per ANSI foreground and background, from 1, or
@@ -189,7 +190,7 @@ struct NcursesTerminal::Screen {
     termios savedModes = CurrentModes();  // before curses changes them
     TerminalGuard guard;                  // before curses, which leaves set handlers alone
     CursesSession session;
-    MouseReporting mouse;  // after the session, so that it is turned off first
+    MouseReporting mouse{session};  // after the session, so that it is turned off first
     bool utf8 = LocaleIsUtf8();
     ColourSupport support;
     PairLayout pairs;
