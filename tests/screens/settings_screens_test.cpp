@@ -26,14 +26,6 @@ std::string Contents(const fs::path& path) {
     return out.str();
 }
 
-std::vector<std::string> Names(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Loads the collection's settings into the reader, as start-up does.
 void Load(TestReader& t) {
     SettingsFile file = LoadSettings(t.directory.path(), t.clock.year, t.console());
@@ -112,7 +104,7 @@ TEST(LoadSettings, RemovesWhatAKilledRewriteLeftBehind) {
     std::ofstream(t.directory.path() / (".MENU.DAT.vellumark-" + std::to_string(child) + ".new"))
         << "left";
     Load(t);
-    EXPECT_EQ(Names(t.directory.path()), std::vector<std::string>{"MENU.DAT"});
+    EXPECT_EQ(FileNamesIn(t.directory.path()), std::vector<std::string>{"MENU.DAT"});
 }
 
 TEST(LoadSettings, PutsTheClocksYearIntoBothFooters) {
@@ -180,7 +172,7 @@ TEST(SaveSettings, ARewriteLoadsBackToTheSameSettingsAndItems) {
     Load(again);
     EXPECT_EQ(again.reader.settings, t.reader.settings);
     EXPECT_EQ(again.reader.menuItems, t.reader.menuItems);
-    EXPECT_EQ(Names(t.directory.path()), std::vector<std::string>{"MENU.DAT"});
+    EXPECT_EQ(FileNamesIn(t.directory.path()), std::vector<std::string>{"MENU.DAT"});
 }
 
 TEST(SaveSettings, KeepsTheNameAndPermissionsOfTheFile) {
@@ -190,7 +182,7 @@ TEST(SaveSettings, KeepsTheNameAndPermissionsOfTheFile) {
     Load(t);
     t.reader.settings.SoundOn = 0;
     Save(t);
-    EXPECT_EQ(Names(t.directory.path()), std::vector<std::string>{"Menu.dat"});
+    EXPECT_EQ(FileNamesIn(t.directory.path()), std::vector<std::string>{"Menu.dat"});
     EXPECT_EQ(fs::status(t.directory.path() / "Menu.dat").permissions(), fs::perms(0640));
     EXPECT_EQ(ParseSettingsText(Contents(t.directory.path() / "Menu.dat"), 2026).settings.SoundOn,
               0);
@@ -208,7 +200,7 @@ TEST(SaveSettings, WritesThroughASymbolicLinkToItsTarget) {
     EXPECT_TRUE(fs::is_symlink(t.directory.path() / "MENU.DAT"));
     EXPECT_EQ(Contents(shared / "settings.dat"),
               SettingsFileText(t.reader.settings, t.reader.menuItems));
-    EXPECT_EQ(Names(shared), std::vector<std::string>{"settings.dat"});
+    EXPECT_EQ(FileNamesIn(shared), std::vector<std::string>{"settings.dat"});
 }
 
 // The save failure box: columns 13..68 of rows 12..14 in BarLinesColours (0 on 7),
@@ -273,7 +265,7 @@ TEST(SaveSettings, AFailedRewriteLeavesTheOldFileAndSaysSo) {
         c.save(t);
         fs::permissions(t.directory.path(), fs::perms::owner_all);
         EXPECT_EQ(Contents(t.directory.path() / "MENU.DAT"), before);
-        EXPECT_EQ(Names(t.directory.path()), std::vector<std::string>{"MENU.DAT"});
+        EXPECT_EQ(FileNamesIn(t.directory.path()), std::vector<std::string>{"MENU.DAT"});
         ExpectNotSavedBox(t);
         EXPECT_TRUE(t.terminal.ScriptDone());  // the typed-ahead key was thrown away
         EXPECT_EQ(t.tones.Invalids(), 1);

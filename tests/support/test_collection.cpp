@@ -24,6 +24,14 @@ TempDirectory::~TempDirectory() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+std::vector<std::string> FileNamesIn(const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::vector<std::string> MenuDatLines(int itemCount) {
     std::vector<std::string> lines = {
         "Test Collection",                  // 1 TitleText

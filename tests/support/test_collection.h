@@ -27,6 +27,9 @@ class TempDirectory {
     std::filesystem::path path_;
 };
 
+// The names of the entries of a folder, sorted: what a test expects to find left there.
+std::vector<std::string> FileNamesIn(const std::filesystem::path& directory);
+
 // The lines of a MENU.DAT with `itemCount` items named "Item 1", "Item 2" ...: sound
 // on, Options and Print/Save offered, distinct colours for every pair. Line n of the
 // file is element n - 1.

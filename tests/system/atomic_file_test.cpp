@@ -21,14 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Names(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A rewrite killed at any moment leaves the file whole, old or new, and nothing beside
 // it. A child process rewrites the file in a loop and is killed after a delay that
 // moves through the length of a rewrite from one kill to the next; the test process
@@ -52,7 +44,7 @@ TEST(ReplaceFileContents, AKillAtAnyMomentLeavesTheFileWholeAndNothingBehind) {
 
         const std::string text = ReadRegularFile(path).value_or("<none>");
         ASSERT_TRUE(text == texts[0] || text == texts[1]) << "after kill " << kill;
-        ASSERT_EQ(Names(directory.path()), std::vector<std::string>{"MENU.DAT"})
+        ASSERT_EQ(FileNamesIn(directory.path()), std::vector<std::string>{"MENU.DAT"})
             << "after kill " << kill;
     }
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
