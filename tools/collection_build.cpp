@@ -77,10 +77,9 @@ std::string MenuNameFromTitle(std::string title, const SourcePlace& place) {
     return title;
 }
 
-DocumentSource ReadDocument(const std::filesystem::path& directory, const std::string& file,
+DocumentSource ReadDocument(const SourceReader& read, const std::string& file,
                             const SourcePlace& namedAt) {
-    const std::string text = ReadSourceFile(directory / file, namedAt);
-    return ParseDocumentSource(SplitLines(text), file);
+    return ParseDocumentSource(SplitLines(read(file, namedAt)), file);
 }
 
 // Compiles one document; its title is its own "@title" or else `fallbackTitle`.
@@ -119,19 +118,23 @@ std::string SourceFileName(int item, int itemCount) {
 }  // namespace
 
 BuildOutput CompileCollection(const std::filesystem::path& sourceDirectory) {
+    return CompileSources([&sourceDirectory](const std::string& name, const SourcePlace& place) {
+        return ReadSourceFile(sourceDirectory / name, place);
+    });
+}
+
+BuildOutput CompileSources(const SourceReader& read) {
     BuildOutput output;
     ErrorCollector errors;
     Settings settings;
     errors.Run([&] {
-        const SourcePlace settingsPlace{SettingsSourceName, 0};
-        settings = ParseSettingsSource(
-            SplitLines(ReadSourceFile(sourceDirectory / SettingsSourceName, settingsPlace)),
-            SettingsSourceName, output.warnings);
+        settings =
+            ParseSettingsSource(SplitLines(read(SettingsSourceName, {SettingsSourceName, 0})),
+                                SettingsSourceName, output.warnings);
     });
     std::vector<ItemSource> itemList;
     errors.Run([&] {
-        itemList = ParseItemList(
-            SplitLines(ReadSourceFile(sourceDirectory / ItemListName, {ItemListName, 0})));
+        itemList = ParseItemList(SplitLines(read(ItemListName, {ItemListName, 0})));
     });
     const int itemCount = static_cast<int>(itemList.size());
     if (itemCount > 76 && itemCount < MaxMenuItems) {
@@ -143,7 +146,7 @@ BuildOutput CompileCollection(const std::filesystem::path& sourceDirectory) {
     for (int i = 1; i <= itemCount; ++i) {
         errors.Run([&] {
             const ItemSource& item = itemList[i - 1];
-            const DocumentSource document = ReadDocument(sourceDirectory, item.file, item.place);
+            const DocumentSource document = ReadDocument(read, item.file, item.place);
             if (!item.name && !document.title) {
                 Fail(item.place,
                      "the item has no name: give it one after a \"|\" or give "
@@ -160,8 +163,7 @@ BuildOutput CompileCollection(const std::filesystem::path& sourceDirectory) {
     for (int extra = 0; extra < 2; ++extra) {
         errors.Run([&] {
             const SourcePlace place{extras[extra].first, 0};
-            const DocumentSource document =
-                ReadDocument(sourceDirectory, extras[extra].first, place);
+            const DocumentSource document = ReadDocument(read, extras[extra].first, place);
             output.files[DocumentName(itemCount + 1 + extra)] =
                 CompileDocument(document, extras[extra].second, place, output);
         });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +24,12 @@ struct BuildOutput {
 // Compiles the source folder into MENU.DAT and the numbered document files. Throws
 // SourceError for the first fault, naming its file and line.
 BuildOutput CompileCollection(const std::filesystem::path& sourceDirectory);
+
+// Gives the text of the source file `name`; a file that cannot be read is a SourceError
+// at `place`.
+using SourceReader = std::function<std::string(const std::string& name, const SourcePlace& place)>;
+// The same compile over source files that `read` gives.
+BuildOutput CompileSources(const SourceReader& read);
 
 // Turns a collection (MENU.DAT and its documents) back into source files. Throws
 // SourceError when a file is missing or cannot be read as a collection file.

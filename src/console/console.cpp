@@ -20,17 +20,18 @@ bool OnScreen(int column, int row) {
 
 }  // namespace
 
-void WriteCells(ScreenImage& image, int column, int row, std::string_view text, int foreground,
+bool WriteCells(ScreenImage& image, int column, int row, std::string_view text, int foreground,
                 int background) {
-    if (!OnScreen(column, row)) return;
+    if (!OnScreen(column, row)) return false;
     const std::uint8_t attribute = DirectAttribute(foreground, background);
     int offset = CellOffset(column, row);
     for (char character : text) {
-        if (offset >= ScreenBytes) break;
+        if (offset >= ScreenBytes) return false;
         image[offset] = static_cast<std::uint8_t>(character);
         image[offset + 1] = attribute;
         offset += 2;
     }
+    return true;
 }
 
 std::string PadTo(std::string_view text, std::size_t width) {
@@ -49,13 +50,14 @@ Console::Console(Terminal& terminal, ToneDevice& tones, const std::uint8_t& soun
 }
 
 void Console::WriteAt(int column, int row, std::string_view text, int foreground, int background) {
-    WriteCells(screen_, column, row, text, foreground, background);
+    if (!WriteCells(screen_, column, row, text, foreground, background)) ++offScreenDraws_;
     Touch();
 }
 
 void Console::StoreWriteAt(StoreId store, int column, int row, std::string_view text,
                            int foreground, int background) {
-    WriteCells(StoreImage(store), column, row, text, foreground, background);
+    if (!WriteCells(StoreImage(store), column, row, text, foreground, background))
+        ++offScreenDraws_;
 }
 
 void Console::SaveScreen(StoreId store) {
@@ -146,6 +148,7 @@ void Console::PutCharAtCursor(std::uint8_t character) {
 }
 
 void Console::ScrollUp() {
+    ++offScreenDraws_;
     constexpr int rowBytes = 2 * ScreenColumns;
     std::copy(screen_.begin() + rowBytes, screen_.end(), screen_.begin());
     for (int offset = ScreenBytes - rowBytes; offset < ScreenBytes; offset += 2) {

@@ -83,6 +83,10 @@ class Console {
     }
     std::uint8_t CurrentTextColours() const { return textAttribute_; }
     const CursorState& Cursor() const { return cursor_; }
+    // How many writes did not fit on the 80 x 25 screen (cut off at its edge, or
+    // scrolling it up a row) since the console was made. The reader's screens fit, so
+    // this stays 0.
+    int OffScreenDraws() const { return offScreenDraws_; }
 
   private:
     ScreenImage& StoreImage(StoreId store) { return stores_[static_cast<int>(store) - 1]; }
@@ -105,11 +109,12 @@ class Console {
     std::uint8_t textAttribute_ = 0x07;
     std::uint8_t lastKeyCode_ = 0;
     bool changed_ = true;
+    int offScreenDraws_ = 0;
 };
 
 // Writes a text into any screen image by the direct-write rule, clipped at the last
-// cell so that nothing lands outside the screen.
-void WriteCells(ScreenImage& image, int column, int row, std::string_view text, int foreground,
+// cell so that nothing lands outside the screen; false when some of it was cut off.
+bool WriteCells(ScreenImage& image, int column, int row, std::string_view text, int foreground,
                 int background);
 
 // A text of exactly `width` characters: cut, or padded with blanks.
