@@ -255,28 +255,26 @@ RunResult RunWithRandomKeys(const std::filesystem::path& dir, unsigned seed, lon
     return result;
 }
 
+int OpenDescriptors() {
+    const std::filesystem::path fds = "/proc/self/fd";
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator(fds),
+                                          std::filesystem::directory_iterator()));
+}
+
 TEST(RandomKeys, TheProgramStaysConsistentAndChangesNoDocument) {
     for (unsigned seed : Seeds()) {
         SCOPED_TRACE("replay with VELLUMARK_RANDOM_SEED=" + std::to_string(seed));
         TempDirectory collection;
         WriteCollection(collection.path());
         const auto before = FilesOf(collection.path());
+        const int descriptors = OpenDescriptors();
         const RunResult run = RunWithRandomKeys(collection.path(), seed, KeysPerSeed(),
                                                 PageBoundsOfDocuments(before));
         ASSERT_FALSE(::testing::Test::HasFatalFailure())
             << "seed " << seed << " broke the state after " << run.keys << " keys";
         EXPECT_EQ(run.keys, KeysPerSeed());
         EXPECT_GT(run.starts, 1) << "the run never quit";
-        std::printf(
-            "seed %u: %ld keys, %d starts, %ld screens, %d print jobs, files %s\n", seed, run.keys,
-            run.starts, run.screens, run.printJobs,
-            [&] {
-                std::string names;
-                for (const auto& entry : std::filesystem::directory_iterator(collection.path()))
-                    names += entry.path().filename().string() + " ";
-                return names;
-            }()
-                .c_str());
+        EXPECT_EQ(OpenDescriptors(), descriptors) << "a file was left open, seed " << seed;
 
         ScriptedTerminal terminal;
         Silence tones;
@@ -284,6 +282,9 @@ TEST(RandomKeys, TheProgramStaysConsistentAndChangesNoDocument) {
         Reader loading(terminal, tones, clock, collection.path());
         EXPECT_NO_THROW(LoadSettings(collection.path(), 2026, loading.console)) << "seed " << seed;
         const auto after = FilesOf(collection.path());
+        std::printf("seed %u: %ld keys, %d starts, %ld screens, %d print jobs, %zu new files\n",
+                    seed, run.keys, run.starts, run.screens, run.printJobs,
+                    after.size() - before.size());
         for (const auto& [name, bytes] : before) {
             if (name == "MENU.DAT") continue;  // the options rewrite it
             ASSERT_TRUE(after.count(name)) << name << " is gone, seed " << seed;
