@@ -23,10 +23,6 @@
 namespace vellumark::testing {
 namespace {
 
-#ifndef VELLUMARK_RANDOM_KEYS_PER_SEED
-#define VELLUMARK_RANDOM_KEYS_PER_SEED 50000
-#endif
-
 // The seeds of a run and the keys pressed for each: VELLUMARK_RANDOM_SEED replays one
 // seed, VELLUMARK_RANDOM_KEYS sets the number of keys.
 std::vector<unsigned> Seeds() {
@@ -36,7 +32,7 @@ std::vector<unsigned> Seeds() {
 }
 long KeysPerSeed() {
     if (const char* keys = std::getenv("VELLUMARK_RANDOM_KEYS")) return std::atol(keys);
-    return VELLUMARK_RANDOM_KEYS_PER_SEED;
+    return 50000;
 }
 
 struct KeysUsedUp {};
