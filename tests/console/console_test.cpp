@@ -28,6 +28,29 @@ TEST(ConsoleWrites, WriteAtRunsOnIntoTheNextRow) {
     EXPECT_EQ(t.AttributeAt(5, 4), 0x17);
 }
 
+TEST(ConsoleWrites, WritesThatDoNotFitOnTheScreenAreCounted) {
+    struct Case {
+        int column;
+        int row;
+        std::size_t length;
+        int counted;
+    };
+    const Case cases[] = {
+        {1, 1, 2000, 0}, {71, 25, 10, 0}, {71, 25, 11, 1}, {81, 1, 0, 1},
+        {1, 26, 1, 1},   {0, 5, 1, 1},    {80, 25, 1, 0},  {80, 25, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row) + " length " +
+                     std::to_string(c.length));
+        TestReader t;
+        t.console().WriteAt(c.column, c.row, std::string(c.length, 'x'), 7, 0);
+        EXPECT_EQ(t.console().OffScreenDraws(), c.counted);
+        t.console().StoreWriteAt(StoreId::Store3, c.column, c.row, std::string(c.length, 'x'), 7,
+                                 0);
+        EXPECT_EQ(t.console().OffScreenDraws(), 2 * c.counted);
+    }
+}
+
 TEST(ConsoleWrites, DirectAndCursorColourRules) {
     struct Case {
         const char* what;
@@ -204,8 +227,10 @@ TEST(ConsoleCursor, WritingTheLastCellOfRow25ScrollsTheScreenUp) {
     console.MoveCursor(78, 25);
     console.WriteAtCursor("xy");
     EXPECT_EQ(t.TextAt(1, 1, 10), "first row ");  // nothing moves before the last cell
+    EXPECT_EQ(console.OffScreenDraws(), 0);
     console.WriteAtCursor("z");
     EXPECT_EQ(t.TextAt(1, 1, 10), "second row");
+    EXPECT_EQ(console.OffScreenDraws(), 1);
     EXPECT_EQ(t.TextAt(78, 24, 3), "xyz");
     EXPECT_EQ(t.TextAt(1, 25, 80), std::string(80, ' '));
     EXPECT_EQ(t.AttributeAt(1, 25), 0x27);
