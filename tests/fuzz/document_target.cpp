@@ -125,6 +125,16 @@ std::vector<std::string> ViewerWalks(std::size_t moves) {
     };
 }
 
+// The walks one input takes: the length byte of record 0, which the reader never
+// reads, picks one walk or (at 0 and at every fifth value) all of them. One walk costs a
+// quarter of four, and the fuzzer soon tries every choice on every file.
+std::vector<std::string> ChosenWalks(std::string_view bytes, std::vector<std::string> walks) {
+    const std::size_t choice =
+        bytes.empty() ? 0 : static_cast<unsigned char>(bytes.front()) % (walks.size() + 1);
+    if (choice == 0) return walks;
+    return {walks[choice - 1]};
+}
+
 // The search text: up to eight characters from the middle of the last record's text,
 // so that the document often holds it.
 std::string SearchTextOf(const std::string& bytes) {
@@ -168,7 +178,7 @@ void DocumentOperations(std::string_view bytes) {
     watched = &reader;
 
     const std::size_t moves = bytes.size() / RecordSize + 3;
-    for (const std::string& walk : ViewerWalks(moves)) {
+    for (const std::string& walk : ChosenWalks(bytes, ViewerWalks(moves))) {
         terminal.Play(walk);
         try {
             ViewDocument(reader, 1);

@@ -23,7 +23,8 @@ inline void Require(bool holds, const std::string& property) {
 // MENU.DAT: read, written back, read again: the same settings and items.
 void SettingsRoundTrip(std::string_view bytes);
 // A document file: opened, its header read, every page and section walked in the
-// viewer forwards and backwards, and searched for a text it holds.
+// viewer forwards and backwards (all four walks, or the one that the unused length
+// byte of record 0 picks), and searched for a text it holds.
 void DocumentOperations(std::string_view bytes);
 // Terminal bytes: decoded whole and split across reads, the same valid keys.
 void KeyDecoding(std::string_view bytes);
