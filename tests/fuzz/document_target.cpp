@@ -10,9 +10,8 @@
 #include "data/text_match.h"
 #include "fuzz_targets.h"
 #include "page_bounds.h"
-#include "ports/clock.h"
+#include "ports/headless.h"
 #include "ports/terminal.h"
-#include "ports/tone_device.h"
 #include "search/find.h"
 #include "state/reader.h"
 #include "viewer/viewer.h"
@@ -61,13 +60,6 @@ class KeyListTerminal final : public Terminal {
     const Reader*& reader_;
     std::string keys_;
     std::size_t next_ = 0;
-};
-
-struct Silence final : ToneDevice {
-    bool Play(int, int) override { return true; }
-};
-struct Year2026 final : Clock {
-    int CurrentYear() const override { return 2026; }
 };
 
 // A folder of the process's own for the document, in memory where the system has one.
@@ -171,8 +163,8 @@ void DocumentOperations(std::string_view bytes) {
     const Reader* watched = nullptr;
     KeyListTerminal terminal(watched);
     terminal.pages = PageBoundsOf(bytes);
-    Silence tones;
-    Year2026 clock;
+    NoToneDevice tones;
+    FixedYearClock clock(2026);
     Reader reader(terminal, tones, clock, DocumentFolder());
     reader.settings = ViewerSettings();
     watched = &reader;

@@ -13,6 +13,7 @@
 #include "data/document.h"
 #include "data/text_match.h"
 #include "page_bounds.h"
+#include "ports/headless.h"
 #include "screens/menu_grid.h"
 #include "screens/program_end.h"
 #include "screens/settings_screens.h"
@@ -116,10 +117,6 @@ class RandomKeyTerminal final : public Terminal {
     std::function<void()> check_;
     std::vector<std::vector<std::uint8_t>> readerKeys_;
     std::vector<std::uint8_t> pending_;
-};
-
-struct Silence final : ToneDevice {
-    bool Play(int, int) override { return true; }
 };
 
 constexpr int ItemCount = 13;  // documents 1..13, Information 14, Distribution 15 (missing)
@@ -229,7 +226,7 @@ RunResult RunWithRandomKeys(const std::filesystem::path& dir, unsigned seed, lon
         if (::testing::Test::HasFatalFailure()) throw KeysUsedUp{};
         printer.bytes.clear();
     });
-    Silence tones;
+    NoToneDevice tones;
     FixedClock clock;
     RunResult result;
     for (;;) {
@@ -273,7 +270,7 @@ TEST(RandomKeys, TheProgramStaysConsistentAndChangesNoDocument) {
         EXPECT_EQ(OpenDescriptors(), descriptors) << "a file was left open, seed " << seed;
 
         ScriptedTerminal terminal;
-        Silence tones;
+        NoToneDevice tones;
         FixedClock clock;
         Reader loading(terminal, tones, clock, collection.path());
         EXPECT_NO_THROW(LoadSettings(collection.path(), 2026, loading.console)) << "seed " << seed;
