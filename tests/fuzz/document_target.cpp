@@ -1,7 +1,10 @@
 // A document file of any bytes, shown in the viewer and searched.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -62,13 +65,33 @@ class KeyListTerminal final : public Terminal {
     std::size_t next_ = 0;
 };
 
-// A folder of the process's own for the document, in memory where the system has one.
+constexpr std::string_view FolderPrefix = "vellumark-fuzz-";
+
+// The folders of fuzzing processes that have ended: libFuzzer ends its processes without
+// running exit handlers, so each process clears what the ended ones left.
+void RemoveFoldersOfEndedProcesses(const std::filesystem::path& base) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(FolderPrefix)) continue;
+        const std::string digits = name.substr(FolderPrefix.size());
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (::kill(pid, 0) != 0 && errno == ESRCH) std::filesystem::remove_all(entry, ignored);
+    }
+}
+
+// A folder of the process's own for the document: in TMPDIR when it is set (the fuzz
+// runner gives one that it removes), else in memory where the system has it.
 const std::filesystem::path& DocumentFolder() {
     static const std::filesystem::path folder = [] {
         const std::filesystem::path shm = "/dev/shm";
-        const std::filesystem::path base =
-            std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-        std::filesystem::path made = base / ("vellumark-fuzz-" + std::to_string(::getpid()));
+        const bool inMemory =
+            std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory(shm);
+        const std::filesystem::path base = inMemory ? shm : std::filesystem::temp_directory_path();
+        RemoveFoldersOfEndedProcesses(base);
+        std::filesystem::path made =
+            base / (std::string(FolderPrefix) + std::to_string(::getpid()));
         std::filesystem::create_directories(made);
         std::atexit([] { std::filesystem::remove_all(DocumentFolder()); });
         return made;
